@@ -13,7 +13,7 @@ packages=(
   # tests
   libgtest-dev googletest xvfb xauth x11-utils xdotool python3 python3-psd-tools python3-numpy python3-pil
   # packaging and benchmarks
-  dpkg-dev file time
+  dpkg-dev file time appstream desktop-file-utils imagemagick
 )
 
 missing=()
