@@ -1,0 +1,112 @@
+#include "editor/psd/document.h"
+
+#include "editor/psd/byte_cursor.h"
+#include "editor/psd/channel_decoder.h"
+#include "editor/psd/document_data.h"
+#include "editor/psd/merged_decoder.h"
+#include "editor/psd/new_layer_check.h"
+#include "editor/psd/samples.h"
+
+namespace stampwell::psd {
+
+std::unique_ptr<Document> Document::open(const std::filesystem::path& path, const Limits& limits) {
+    auto d = std::make_unique<DocumentData>();
+    d->path = path;
+    d->limits = limits;
+    d->file = std::make_unique<MappedFile>(path);
+    readHeader(*d);
+    readColorModeData(*d);
+    readImageResources(*d);
+    readLayerSection(*d);
+    readMergedImageLayout(*d);
+    return std::unique_ptr<Document>(new Document(std::move(d)));
+}
+
+Document::Document(std::unique_ptr<DocumentData> data) : d_(std::move(data)) {}
+Document::~Document() = default;
+
+const std::filesystem::path& Document::path() const { return d_->path; }
+int Document::version() const { return d_->version; }
+uint32_t Document::width() const { return d_->width; }
+uint32_t Document::height() const { return d_->height; }
+uint16_t Document::channelCount() const { return d_->channels; }
+uint16_t Document::depth() const { return d_->depth; }
+ColorMode Document::colorMode() const { return d_->mode; }
+int Document::colorChannelCount() const {
+    return d_->mode == ColorMode::Multichannel ? d_->channels : colorChannelsOf(d_->mode);
+}
+bool Document::canHoldLayers() const { return modeHoldsLayers(d_->mode); }
+double Document::resolutionPpi() const { return d_->resolutionPpi; }
+const std::vector<uint8_t>& Document::iccProfile() const { return d_->icc; }
+bool Document::mergedIsPlaceholder() const { return d_->realMergedFlag.has_value() && !*d_->realMergedFlag; }
+bool Document::mergedHasTransparency() const {
+    if (d_->container.count < 0 || d_->mergedTransparencyBlock) return true;
+    return false;
+}
+Compression Document::mergedCompression() const { return d_->merged.compression; }
+bool Document::hasLayerRecords() const { return !d_->layers.empty(); }
+std::optional<int> Document::targetLayerIndex() const { return d_->targetLayer; }
+const std::vector<LayerInfo>& Document::layers() const { return d_->layers; }
+bool Document::hasPendingLayer() const { return d_->newLayer.has_value(); }
+
+Planar Document::decodeLayerChannels(size_t layerIndex) const {
+    if (layerIndex >= d_->layers.size())
+        throw Error(d_->path, "layer records", 0, "no layer " + std::to_string(layerIndex));
+    const LayerInfo& layer = d_->layers[layerIndex];
+    const LayerRecordSpan& span = d_->recordSpans[layerIndex];
+    Planar out;
+    out.width = uint32_t(layer.bounds.width());
+    out.height = uint32_t(layer.bounds.height());
+    out.depth = d_->depth;
+    for (size_t i = 0; i < layer.channels.size(); ++i) {
+        const ChannelInfo& info = layer.channels[i];
+        Rect area = info.id == -2 ? layer.maskBounds : info.id == -3 ? span.realMaskBounds : layer.bounds;
+        ChannelGeometry g{uint64_t(area.width()), uint64_t(area.height()), d_->depth, d_->version == 2,
+                          d_->limits.maxAllocation};
+        std::string section = "channel " + std::to_string(info.id) + " of layer " + std::to_string(layerIndex);
+        ByteCursor c(d_->file->data(), span.channelOffsets[i], span.channelOffsets[i] + info.length, d_->path,
+                     section);
+        ChannelPlane plane;
+        plane.id = info.id;
+        plane.width = uint32_t(g.width);
+        plane.height = uint32_t(g.height);
+        plane.samples = decodeLayerChannel(c, g);
+        out.channels.push_back(std::move(plane));
+    }
+    return out;
+}
+
+Planar Document::decodeMergedRows(uint32_t firstRow, uint32_t rowCount) const {
+    const DocumentData& d = *d_;
+    if (firstRow > d.height || rowCount > d.height - firstRow)
+        throw Error(d.path, "image data", d.merged.offset, "rows outside the image requested");
+    uint64_t bandBytes = d.merged.rowBytes * rowCount;
+    if (bandBytes * d.channels > d.limits.maxAllocation)
+        throw Error(d.path, "image data", d.merged.offset, "band exceeds the allocation limit");
+    Planar out;
+    out.width = d.width;
+    out.height = rowCount;
+    out.depth = d.depth;
+    for (uint16_t ch = 0; ch < d.channels; ++ch) {
+        ChannelPlane plane;
+        plane.id = int16_t(ch);
+        plane.width = d.width;
+        plane.height = rowCount;
+        plane.samples.resize(bandBytes);
+        readMergedRowsStored(d, ch, firstRow, rowCount, plane.samples.data());
+        swapSamples(plane.samples.data(), plane.samples.size(), d.bytesPerSample());
+        out.channels.push_back(std::move(plane));
+    }
+    // In documents with a transparency plane, it follows the colour channels; callers find it as -1.
+    if (mergedHasTransparency() && d.channels > colorChannelsOf(d.mode))
+        out.channels[colorChannelsOf(d.mode)].id = -1;
+    return out;
+}
+
+void Document::addLayer(NewLayer layer, size_t insertIndex) {
+    checkNewLayer(*d_, layer, insertIndex);
+    d_->newLayer = std::move(layer);
+    d_->insertIndex = insertIndex;
+}
+
+}  // namespace stampwell::psd

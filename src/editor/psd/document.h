@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "editor/psd/error.h"
+#include "editor/psd/types.h"
+
+namespace stampwell::psd {
+
+class DocumentData;
+
+// A PSD or PSB document opened for reading its structure; pixels are decoded on demand from the
+// file, which stays open. One layer can be added; saving streams the original bytes through and
+// changes only what the new layer requires. Every failure is an Error.
+class Document {
+public:
+    static std::unique_ptr<Document> open(const std::filesystem::path& path,
+                                          const Limits& limits = {});
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    const std::filesystem::path& path() const;
+
+    int version() const;  // 1 = PSD, 2 = PSB
+    bool isPsb() const { return version() == 2; }
+    uint32_t width() const;
+    uint32_t height() const;
+    uint16_t channelCount() const;  // header channels of the merged image
+    uint16_t depth() const;         // 1, 8, 16 or 32
+    ColorMode colorMode() const;
+    int colorChannelCount() const;  // channels of the mode (3 RGB, 4 CMYK, 1 gray...)
+    bool canHoldLayers() const;     // false for Bitmap, Indexed and Multichannel
+
+    double resolutionPpi() const;  // horizontal resolution, 72 when the document gives none
+    const std::vector<uint8_t>& iccProfile() const;  // empty when the document has none
+
+    bool mergedIsPlaceholder() const;     // saved without its real merged image
+    bool mergedHasTransparency() const;   // the merged image carries a transparency plane
+    Compression mergedCompression() const;
+    bool hasLayerRecords() const;
+    std::optional<int> targetLayerIndex() const;  // selected record, counted from the bottom
+
+    // Records in file order, bottom to top, group markers included.
+    const std::vector<LayerInfo>& layers() const;
+
+    // Channels of one record, each sized to the area its id covers (bounds or mask rectangle).
+    Planar decodeLayerChannels(size_t layerIndex) const;
+    // A band of the merged image, every header channel.
+    Planar decodeMergedRows(uint32_t firstRow, uint32_t rowCount) const;
+
+    // Records the layer to insert at insertIndex of the bottom-to-top record list (layers().size()
+    // puts it on top). A flat document first gains a Background record holding its picture.
+    // Applied when saving. Throws for modes that cannot hold layers and for malformed layers.
+    void addLayer(NewLayer layer, size_t insertIndex);
+    bool hasPendingLayer() const;
+
+    // Writes the document (with the added layer, if any) to a temporary file beside out, then
+    // renames it over out. Without an added layer the output equals the input byte for byte.
+    void save(const std::filesystem::path& out) const;
+    void write(std::ostream& out) const;
+
+private:
+    explicit Document(std::unique_ptr<DocumentData> data);
+    std::unique_ptr<DocumentData> d_;
+};
+
+}  // namespace stampwell::psd
