@@ -1,0 +1,210 @@
+"""A private X server with real input events, for tests that drive Stampwell's window as a person
+does: Xvfb on a display number it picks itself, xdotool for the pointer and keyboard, and a home and
+configuration folder of the test's own so that no real settings are touched."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
+TWIPS_PER_PIXEL = 15
+
+
+class TestFailure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def twips(value):
+    return value / TWIPS_PER_PIXEL
+
+
+def require_tools(*names):
+    missing = [n for n in names if shutil.which(n) is None]
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        raise SystemExit(SKIP)
+
+
+class XServer:
+    """Xvfb started on a free display; -displayfd lets the server choose, so parallel runs never
+    collide."""
+
+    def __init__(self, workdir):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(workdir, "xvfb.log"), "w"))
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip():
+            self.stop()
+            raise TestFailure("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+class Session:
+    """The X server, a private home for the program, and the program itself once started."""
+
+    def __init__(self, keep_dir=None):
+        self.workdir = tempfile.mkdtemp(prefix="stampwell-desktop-")
+        self.keep_dir = keep_dir
+        self.home = self._folder("home")
+        self.config = self._folder("config")
+        self.runtime = self._folder("runtime")
+        os.chmod(self.runtime, 0o700)
+        self.xserver = XServer(self.workdir)
+        self.program = None
+
+    def _folder(self, name):
+        path = os.path.join(self.workdir, name)
+        os.makedirs(path)
+        return path
+
+    def environment(self):
+        keep = ("PATH", "LANG", "LC_ALL", "TZ")
+        env = {k: v for k, v in os.environ.items() if k in keep}
+        env.update({
+            "DISPLAY": self.xserver.display,
+            "QT_QPA_PLATFORM": "xcb",
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": self.config,
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_RUNTIME_DIR": self.runtime,
+        })
+        return env
+
+    def start(self, executable):
+        self.program_log = open(os.path.join(self.workdir, "program.log"), "w")
+        self.program = subprocess.Popen([executable], env=self.environment(), cwd=self.home,
+                                        stdin=subprocess.DEVNULL, stdout=self.program_log,
+                                        stderr=subprocess.STDOUT)
+
+    def program_output(self):
+        with open(os.path.join(self.workdir, "program.log")) as f:
+            return f.read()
+
+    def xdotool(self, *args, check_result=True):
+        result = subprocess.run(["xdotool", *map(str, args)], env=self.environment(),
+                                capture_output=True, text=True, timeout=30)
+        if check_result and result.returncode != 0:
+            raise TestFailure("xdotool %s failed: %s" % (" ".join(map(str, args)), result.stderr.strip()))
+        return result.stdout
+
+    def visible_windows(self, name):
+        """Ids of the visible top-level windows whose title is exactly `name`."""
+        out = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % name, check_result=False)
+        return [int(w) for w in out.split()]
+
+    def wait_for(self, what, predicate, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = predicate()
+            if value:
+                return value
+            if self.program is not None and self.program.poll() is not None:
+                raise TestFailure("the program ended (exit %s) while waiting for %s\n%s"
+                                  % (self.program.returncode, what, self.program_output()))
+            time.sleep(0.1)
+        raise TestFailure("timed out waiting for " + what)
+
+    def wait_for_new_window(self, name, known, timeout):
+        def new_window():
+            fresh = [w for w in self.visible_windows(name) if w not in known]
+            return fresh[0] if fresh else None
+        return self.wait_for('a window named "%s"' % name, new_window, timeout)
+
+    def wait_until_gone(self, window, timeout):
+        def gone():
+            out = self.xdotool("search", "--onlyvisible", "--name", ".", check_result=False)
+            return window not in [int(w) for w in out.split()]
+        self.wait_for("window %d to close" % window, gone, timeout)
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window, from xdotool's shell-style output."""
+        out = self.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def click(self, window, x, y):
+        """A real button press and release at window-relative pixel (x, y)."""
+        self.xdotool("mousemove", "--window", window, round(x), round(y))
+        self.xdotool("click", 1)
+
+    def focus(self, window):
+        self.xdotool("windowfocus", "--sync", window)
+
+    def key(self, *keys):
+        self.xdotool("key", "--clearmodifiers", *keys)
+
+    def type_text(self, text):
+        self.xdotool("type", "--delay", 5, text)
+
+    def screenshot(self, window, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        target = "root" if window is None else str(window)
+        subprocess.run(["import", "-display", self.xserver.display, "-window", target, path],
+                       check=True, timeout=30, env=self.environment())
+        return path
+
+    def close(self):
+        if self.program is not None and self.program.poll() is None:
+            self.program.terminate()
+            try:
+                self.program.wait(10)
+            except subprocess.TimeoutExpired:
+                self.program.kill()
+                self.program.wait()
+        self.xserver.stop()
+        if self.keep_dir:
+            for name in ("program.log", "xvfb.log"):
+                source = os.path.join(self.workdir, name)
+                if os.path.exists(source):
+                    os.makedirs(self.keep_dir, exist_ok=True)
+                    shutil.copy(source, os.path.join(self.keep_dir, name))
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+
+def folder_state(folder):
+    """Every entry below `folder` with its size and modification time, to show nothing was
+    written there."""
+    state = {}
+    for root, dirs, files in os.walk(folder):
+        for name in dirs + files:
+            path = os.path.join(root, name)
+            info = os.lstat(path)
+            state[os.path.relpath(path, folder)] = (info.st_size, info.st_mtime_ns)
+    return state
+
+
+def settings_files(config_home):
+    return [os.path.join(root, f) for root, _, files in os.walk(config_home) for f in files]

@@ -1,0 +1,74 @@
+"""Reads the sample record the program keeps in its settings file, independently of the program:
+Qt's INI escapes first, then the character-by-character scrambling with the key "quiltmap".
+
+The record holds the full paths of the samples as the program saw them at its first start, so it
+shows which program folder the running program resolved."""
+import os
+
+KEY = "quiltmap"
+SIMPLE_ESCAPES = {"a": "\a", "b": "\b", "f": "\f", "n": "\n", "r": "\r", "t": "\t", "v": "\v",
+                  '"': '"', "'": "'", "\\": "\\", "?": "?"}
+HEX_DIGITS = "0123456789abcdefABCDEF"
+
+
+def ini_unescape(raw):
+    """The value of one Qt INI line, for a value that is a single string."""
+    out = []
+    i = 0
+    while i < len(raw):
+        ch = raw[i]
+        i += 1
+        if ch == '"':
+            continue
+        if ch != "\\" or i >= len(raw):
+            out.append(ch)
+            continue
+        code = raw[i]
+        i += 1
+        if code in SIMPLE_ESCAPES:
+            out.append(SIMPLE_ESCAPES[code])
+        elif code == "x":
+            start = i
+            while i < len(raw) and raw[i] in HEX_DIGITS:
+                i += 1
+            out.append(chr(int(raw[start:i], 16)))
+        elif code in "01234567":
+            start = i - 1
+            while i < len(raw) and raw[i] in "01234567" and i - start < 3:
+                i += 1
+            out.append(chr(int(raw[start:i], 8)))
+        else:
+            out.append(code)
+    text = "".join(out)
+    return text[1:] if text.startswith("@@") else text
+
+
+def unscramble(text):
+    codes = []
+    for position, ch in enumerate(text):
+        value = ord(ch) - ord(KEY[position % len(KEY)])
+        codes.append(value + 255 if value < 1 else value)
+    return bytes(codes).decode("utf-8")
+
+
+def read_raw_value(config_home, section, key):
+    for root, _, files in os.walk(config_home):
+        for name in files:
+            current = None
+            with open(os.path.join(root, name), encoding="utf-8") as f:
+                for line in f:
+                    line = line.rstrip("\n")
+                    if line.startswith("[") and line.endswith("]"):
+                        current = line[1:-1]
+                    elif current == section and line.startswith(key + "="):
+                        return line[len(key) + 1:]
+    return None
+
+
+def recorded_samples(config_home):
+    """The recorded sample paths, or None when no record was written."""
+    raw = read_raw_value(config_home, "Stampwell", "Snapshot")
+    if raw is None:
+        return None
+    plain = unscramble(ini_unescape(raw))
+    return plain.split("|") if plain else []
