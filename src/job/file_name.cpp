@@ -1,0 +1,9 @@
+#include "job/file_name.h"
+
+namespace stampwell::job {
+
+QString FileNameOf(const QString& path, QChar separator) {
+    return path.mid(path.lastIndexOf(separator) + 1);
+}
+
+}  // namespace stampwell::job

@@ -1,0 +1,59 @@
+#pragma once
+
+// One editor application object working through a run: preparing the watermark once, stamping
+// entries one by one, and finishing. The window uses one session; the command-line tool one per
+// worker. Every statement carries its fixed line number for the failure report.
+
+#include "job/output_claims.h"
+#include "job/placement_geometry.h"
+#include "job/run_inputs.h"
+#include "job/run_observer.h"
+#include "platform/image_editor.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace stampwell::job {
+
+enum class EntryOutcome { Saved, Failed, OutputTaken };
+
+struct EntryResult {
+    EntryOutcome outcome = EntryOutcome::Failed;
+    QString path;        // the entry's text
+    QString outputPath;  // empty when the entry failed before its output was named
+};
+
+class WatermarkSession {
+public:
+    WatermarkSession(const RunInputs& inputs, platform::ImageEditorFactory& editorFactory, OutputClaims& claims);
+    ~WatermarkSession();
+
+    // Attaches the editor and puts the watermark on its clipboard. The first failure is reported
+    // and ends the preparation: pasting a stale or empty clipboard into every document helps nobody.
+    bool prepare(const QString& watermarkPath, RunObserver& observer);
+
+    // Stamps the entry at `position`; the first failing step is reported and abandons the entry,
+    // whose document is then closed without saving: going on would rename the user's own layer,
+    // or save a document without its watermark or at the previous document's offset.
+    EntryResult processEntry(int position, RunObserver& observer);
+
+    // Closes the watermark, restores the preferences read and quits the editor, as far as they were
+    // set up. Each failure here is reported and the next step still runs.
+    void finish(RunObserver& observer);
+
+private:
+    platform::EditorApplication& editor() const;
+
+    const RunInputs& inputs_;
+    platform::ImageEditorFactory& editorFactory_;
+    OutputClaims& claims_;
+    std::unique_ptr<platform::EditorApplication> editor_;
+    platform::DocumentHandle watermark_;
+    std::optional<int> savedRulerUnits_;
+    std::optional<int> savedTypeUnits_;
+    std::optional<int> savedDisplayDialogs_;
+    Offset offset_;
+};
+
+}  // namespace stampwell::job
