@@ -1,0 +1,90 @@
+#include "editor/application.h"
+
+#include "editor/document.h"
+#include "editor/editor_error.h"
+
+#include <algorithm>
+
+namespace stampwell::editor {
+
+namespace {
+
+void checkRange(int value, int low, int high, const char* what) {
+    if (value < low || value > high)
+        throw Failure(failure_number::InvalidPropertyValue,
+                      std::string("Invalid property value: ") + what + " must be " + std::to_string(low) + " to " +
+                          std::to_string(high) + ", not " + std::to_string(value));
+}
+
+}  // namespace
+
+EmbeddedApplication::EmbeddedApplication(SaveFaults saveFaults) : state_(std::make_shared<ApplicationState>()) {
+    state_->saveFaults = saveFaults;
+}
+
+EmbeddedApplication::~EmbeddedApplication() {
+    if (state_) quit();
+}
+
+const ApplicationState& EmbeddedApplication::state() const {
+    if (!state_) throw editorError("The image editor has quit");
+    return *state_;
+}
+
+ApplicationState& EmbeddedApplication::state() {
+    if (!state_) throw editorError("The image editor has quit");
+    return *state_;
+}
+
+platform::EditorPreferences& EmbeddedApplication::preferences() {
+    state();
+    return *this;
+}
+
+int EmbeddedApplication::rulerUnits() const { return state().rulerUnits; }
+void EmbeddedApplication::setRulerUnits(int units) {
+    checkRange(units, 1, 7, "RulerUnits");
+    state().rulerUnits = units;
+}
+int EmbeddedApplication::typeUnits() const { return state().typeUnits; }
+void EmbeddedApplication::setTypeUnits(int units) {
+    checkRange(units, 1, 3, "TypeUnits");
+    state().typeUnits = units;
+}
+int EmbeddedApplication::displayDialogs() const { return state().displayDialogs; }
+void EmbeddedApplication::setDisplayDialogs(int mode) {
+    checkRange(mode, 1, 3, "DisplayDialogs");
+    state().displayDialogs = mode;
+}
+
+platform::DocumentHandle EmbeddedApplication::open(const std::string& path) {
+    ApplicationState& s = state();
+    auto document = EmbeddedDocument::open(path, state_);
+    s.documents.push_back(document);
+    s.activeDocument = document;
+    return document;
+}
+
+void EmbeddedApplication::setActiveDocument(const platform::DocumentHandle& document) {
+    ApplicationState& s = state();
+    auto it = std::find_if(s.documents.begin(), s.documents.end(),
+                           [&](const auto& d) { return d.get() == document.get(); });
+    if (!document || it == s.documents.end()) throw editorError("The document is not open in this editor");
+    s.activeDocument = *it;
+}
+
+void EmbeddedApplication::quit() {
+    if (!state_) return;
+    // Detach first: closing a document removes it from the list being walked.
+    auto documents = std::move(state_->documents);
+    for (auto& document : documents) document->discard();
+    state_.reset();
+}
+
+const std::optional<RgbaImage>& EmbeddedApplication::clipboard() const { return state().clipboard; }
+
+std::unique_ptr<platform::EditorApplication> EmbeddedEditorFactory::createApplication() {
+    return std::make_unique<EmbeddedApplication>(saveFaults_);
+}
+
+}  // namespace stampwell::editor

@@ -1,0 +1,178 @@
+#include "editor/color_conversion.h"
+
+#include "editor/editor_error.h"
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace stampwell::editor {
+
+namespace {
+
+struct ProfileCloser {
+    void operator()(void* p) const { if (p) cmsCloseProfile(p); }
+};
+struct TransformDeleter {
+    void operator()(void* t) const { if (t) cmsDeleteTransform(t); }
+};
+using Profile = std::unique_ptr<void, ProfileCloser>;
+using Transform = std::unique_ptr<void, TransformDeleter>;
+
+// The document's own profile when it is usable for its mode; otherwise none.
+Profile embeddedProfile(const ColorSpace& space, cmsColorSpaceSignature expected) {
+    if (space.iccProfile.empty()) return nullptr;
+    Profile p(cmsOpenProfileFromMem(space.iccProfile.data(), static_cast<cmsUInt32Number>(space.iccProfile.size())));
+    if (p && cmsGetColorSpace(p.get()) != expected) p.reset();
+    return p;
+}
+
+Profile defaultProfile(ColorMode mode) {
+    if (mode == ColorMode::Lab) return Profile(cmsCreateLab4Profile(nullptr));
+    return nullptr;
+}
+
+Profile documentProfile(const ColorSpace& space) {
+    switch (space.mode) {
+    case ColorMode::RGB: return embeddedProfile(space, cmsSigRgbData);
+    case ColorMode::CMYK: return embeddedProfile(space, cmsSigCmykData);
+    case ColorMode::Lab: return defaultProfile(ColorMode::Lab);
+    default: return nullptr;
+    }
+}
+
+cmsUInt32Number floatFormat(ColorMode mode) {
+    switch (mode) {
+    case ColorMode::CMYK: return TYPE_CMYK_FLT;
+    case ColorMode::Lab: return TYPE_Lab_FLT;
+    default: return TYPE_RGB_FLT;
+    }
+}
+
+// Normalised document samples <-> the units Little CMS uses for float pixels.
+void toLcmsUnits(ColorMode mode, float* v) {
+    if (mode == ColorMode::CMYK) {
+        for (int i = 0; i < 4; ++i) v[i] = (1.0f - v[i]) * 100.0f;
+    } else if (mode == ColorMode::Lab) {
+        v[0] *= 100.0f;
+        v[1] = v[1] * 255.0f - 128.0f;
+        v[2] = v[2] * 255.0f - 128.0f;
+    }
+}
+void fromLcmsUnits(ColorMode mode, float* v) {
+    if (mode == ColorMode::CMYK) {
+        for (int i = 0; i < 4; ++i) v[i] = 1.0f - std::clamp(v[i] / 100.0f, 0.0f, 1.0f);
+    } else if (mode == ColorMode::Lab) {
+        v[0] = std::clamp(v[0] / 100.0f, 0.0f, 1.0f);
+        v[1] = std::clamp((v[1] + 128.0f) / 255.0f, 0.0f, 1.0f);
+        v[2] = std::clamp((v[2] + 128.0f) / 255.0f, 0.0f, 1.0f);
+    }
+}
+
+bool linearStorage(ColorMode mode, int depth) {
+    return depth == 32 && (mode == ColorMode::RGB || mode == ColorMode::Grayscale || mode == ColorMode::Duotone);
+}
+
+float luminance(float r, float g, float b) {
+    return 0.2126f * srgbToLinear(r) + 0.7152f * srgbToLinear(g) + 0.0722f * srgbToLinear(b);
+}
+
+// Plain under-colour removal, for CMYK documents that carry no profile. Output is stored (inverted).
+void naiveRgbToCmyk(const float* rgb, float* cmyk) {
+    const float k = 1.0f - std::max({rgb[0], rgb[1], rgb[2]});
+    for (int i = 0; i < 3; ++i) cmyk[i] = k >= 1.0f ? 0.0f : (1.0f - rgb[i] - k) / (1.0f - k);
+    cmyk[3] = k;
+    for (int i = 0; i < 4; ++i) cmyk[i] = 1.0f - cmyk[i];
+}
+void naiveCmykToRgb(const float* stored, float* rgb) {
+    // Stored samples are already 1 - ink, which is what each primary keeps.
+    for (int i = 0; i < 3; ++i) rgb[i] = stored[i] * stored[3];
+}
+
+Transform makeTransform(Profile& from, cmsUInt32Number fromFormat, Profile& to, cmsUInt32Number toFormat) {
+    Transform t(cmsCreateTransformTHR(nullptr, from.get(), fromFormat, to.get(), toFormat, INTENT_RELATIVE_COLORIMETRIC,
+                                      cmsFLAGS_NOCACHE));
+    if (!t) throw editorError("the colour conversion could not be set up");
+    return t;
+}
+
+}  // namespace
+
+float srgbToLinear(float v) {
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
+float linearToSrgb(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+}
+
+RgbaImage rasterToRgba(const Raster& raster, const ColorSpace& space, bool hasAlpha) {
+    const int colours = colourChannelCount(space.mode);
+    if (raster.planeCount() < colours + (hasAlpha ? 1 : 0)) throw editorError("the image lacks colour channels");
+    RgbaImage out(raster.width(), raster.height());
+    const std::size_t n = raster.pixelCount();
+    const bool linear = linearStorage(space.mode, raster.depth());
+
+    Profile docProfile = documentProfile(space);
+    Profile srgb(cmsCreate_sRGBProfile());
+    Transform transform;
+    if (docProfile) transform = makeTransform(docProfile, floatFormat(space.mode), srgb, TYPE_RGB_FLT);
+
+    for (std::size_t i = 0; i < n; ++i) {
+        float v[4] = {0, 0, 0, 0};
+        for (int c = 0; c < colours; ++c) v[c] = raster.sample(c, i);
+        float rgb[3];
+        if (space.mode == ColorMode::Grayscale || space.mode == ColorMode::Duotone || colours == 1) {
+            const float g = linear ? linearToSrgb(v[0]) : v[0];
+            rgb[0] = rgb[1] = rgb[2] = g;
+        } else if (transform) {
+            toLcmsUnits(space.mode, v);
+            cmsDoTransform(transform.get(), v, rgb, 1);
+        } else if (space.mode == ColorMode::CMYK) {
+            naiveCmykToRgb(v, rgb);
+        } else {
+            for (int c = 0; c < 3; ++c) rgb[c] = linear ? linearToSrgb(v[c]) : v[c];
+        }
+        float* px = &out.pixels[i * 4];
+        for (int c = 0; c < 3; ++c) px[c] = std::clamp(rgb[c], 0.0f, 1.0f);
+        px[3] = hasAlpha ? std::clamp(raster.sample(colours, i), 0.0f, 1.0f) : 1.0f;
+    }
+    return out;
+}
+
+Raster rgbaToRaster(const RgbaImage& image, const ColorSpace& space, int depth) {
+    const int colours = colourChannelCount(space.mode);
+    Raster out(image.width, image.height, depth, colours + 1);
+    const std::size_t n = out.pixelCount();
+    const bool linear = linearStorage(space.mode, depth);
+
+    Profile docProfile = documentProfile(space);
+    Profile srgb(cmsCreate_sRGBProfile());
+    Transform transform;
+    if (docProfile) transform = makeTransform(srgb, TYPE_RGB_FLT, docProfile, floatFormat(space.mode));
+
+    for (std::size_t i = 0; i < n; ++i) {
+        const float* px = &image.pixels[i * 4];
+        float v[4] = {0, 0, 0, 0};
+        if (space.mode == ColorMode::Grayscale || space.mode == ColorMode::Duotone || colours == 1) {
+            const float y = luminance(px[0], px[1], px[2]);
+            v[0] = linear ? y : linearToSrgb(y);
+        } else if (transform) {
+            float rgb[3] = {px[0], px[1], px[2]};
+            cmsDoTransform(transform.get(), rgb, v, 1);
+            fromLcmsUnits(space.mode, v);
+        } else if (space.mode == ColorMode::CMYK) {
+            naiveRgbToCmyk(px, v);
+        } else {
+            for (int c = 0; c < 3; ++c) v[c] = linear ? srgbToLinear(px[c]) : px[c];
+        }
+        for (int c = 0; c < colours; ++c) out.setSample(c, i, v[c]);
+        out.setSample(colours, i, px[3]);
+    }
+    return out;
+}
+
+}  // namespace stampwell::editor

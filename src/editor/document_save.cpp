@@ -1,0 +1,117 @@
+// Saving a document: the format follows the target's extension, and every format goes through one
+// atomic replacement of the target file.
+
+#include "editor/atomic_save.h"
+#include "editor/document.h"
+#include "editor/editor_error.h"
+#include "editor/file_stream.h"
+#include "editor/image_files.h"
+#include "editor/new_psd_writer.h"
+#include "editor/psd_source.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace stampwell::editor {
+
+namespace {
+
+std::string lowerExtensionOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+LayerNodePtr onlyAddedLayer(const LayerNodePtr& root) {
+    LayerNodePtr added;
+    for (const auto& node : allNodes(root)) {
+        if (node->inMemory()) {
+            if (added) throw editorError("only one new layer can be saved into the document's file");
+            added = node;
+        }
+    }
+    return added;
+}
+
+psd::NewLayer toNewLayer(const LayerNode& node, int colours) {
+    psd::NewLayer layer;
+    layer.name = node.name;
+    layer.left = node.left;
+    layer.top = node.top;
+    layer.right = node.left + node.pixels.width();
+    layer.bottom = node.top + node.pixels.height();
+    for (int c = 0; c <= colours; ++c) {
+        psd::ChannelPlane plane;
+        plane.id = static_cast<int16_t>(c == colours ? -1 : c);
+        plane.width = static_cast<uint32_t>(node.pixels.width());
+        plane.height = static_cast<uint32_t>(node.pixels.height());
+        plane.samples = node.pixels.plane(c);
+        layer.channels.push_back(std::move(plane));
+    }
+    return layer;
+}
+
+}  // namespace
+
+void EmbeddedDocument::saveAs(const std::string& path) {
+    checkOpen();
+    const std::string ext = lowerExtensionOf(path);
+    if (ext == "psd" || ext == "psb") {
+        saveAsPsd(path, ext == "psb");
+        return;
+    }
+    if (imageFileFormatForExtension(path)) {
+        saveAsImageFile(path);
+        return;
+    }
+    throw fileError("Cannot save", path,
+                    "the extension names no format the editor writes (.psd, .psb, .png, .jpg, .jpeg, .tif, .tiff, .bmp, .gif, .webp)");
+}
+
+void EmbeddedDocument::saveAsPsd(const std::string& path, bool psb) {
+    const SaveFaults faults = app().saveFaults;
+    if (mirrorsSource()) {
+        saveAtomically(path, [this](const std::string& temporary) { saveThroughCodec(temporary); }, faults);
+        return;
+    }
+    const Raster merged = compositeVisible();
+    NewPsdDocument document;
+    document.width = width_;
+    document.height = height_;
+    document.depth = depth_;
+    document.mode = space_.mode;
+    document.resolution = resolution_;
+    document.iccProfile = space_.iccProfile;
+    document.psb = psb;
+    document.root = root_;
+    document.merged = &merged;
+    saveAtomically(path, [&](const std::string& temporary) {
+        writeThroughStream(temporary, [&](std::ostream& out) { writeNewPsd(out, document); });
+    }, faults);
+}
+
+// The codec streams the original bytes through and adds the pasted layer at its place among the
+// records; the codec keeps its pending layer, so a second save of the same document adds nothing
+// twice.
+void EmbeddedDocument::saveThroughCodec(const std::string& temporaryPath) {
+    if (LayerNodePtr added = onlyAddedLayer(root_)) {
+        if (!source_->hasPendingLayer()) {
+            const std::size_t index = recordsBelow(*root_, added.get());
+            source_->addLayer(toNewLayer(*added, colourChannelCount(space_.mode)), index);
+        }
+    }
+    writeThroughStream(temporaryPath, [this](std::ostream& out) { source_->write(out); });
+}
+
+void EmbeddedDocument::saveAsImageFile(const std::string& path) {
+    const ImageFileFormat format = *imageFileFormatForExtension(path);
+    RgbaImage image = rasterToRgba(compositeVisible(), space_, true);
+    image.resolution = resolution_;
+    const Bytes encoded = encodeImageFile(format, image);
+    saveAtomically(path, [&](const std::string& temporary) { writeWholeFile(temporary, encoded); }, app().saveFaults);
+}
+
+}  // namespace stampwell::editor

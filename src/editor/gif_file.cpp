@@ -1,0 +1,136 @@
+#include "editor/editor_error.h"
+#include "editor/image_files.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace stampwell::editor {
+
+namespace {
+
+struct Reader {
+    const Bytes* data;
+    std::size_t position = 0;
+};
+
+int readFromMemory(GifFileType* gif, GifByteType* buffer, int size) {
+    auto* r = static_cast<Reader*>(gif->UserData);
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(size, 0)), r->data->size() - r->position);
+    std::memcpy(buffer, r->data->data() + r->position, n);
+    r->position += n;
+    return static_cast<int>(n);
+}
+
+int writeToMemory(GifFileType* gif, const GifByteType* buffer, int size) {
+    auto* out = static_cast<Bytes*>(gif->UserData);
+    out->insert(out->end(), buffer, buffer + size);
+    return size;
+}
+
+int transparentIndexOf(const SavedImage& frame) {
+    GraphicsControlBlock gcb;
+    for (int i = 0; i < frame.ExtensionBlockCount; ++i) {
+        const ExtensionBlock& block = frame.ExtensionBlocks[i];
+        if (block.Function == GRAPHICS_EXT_FUNC_CODE && DGifExtensionToGCB(block.ByteCount, block.Bytes, &gcb) == GIF_OK)
+            return gcb.TransparentColor;
+    }
+    return NO_TRANSPARENT_COLOR;
+}
+
+// The first frame drawn onto the logical screen; the rest of an animation is not part of a document.
+RgbaImage firstFrame(GifFileType* gif) {
+    const SavedImage& frame = gif->SavedImages[0];
+    const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+    if (!map) throw editorError("damaged GIF data (no colour table)");
+    RgbaImage image(gif->SWidth, gif->SHeight);
+    const int transparent = transparentIndexOf(frame);
+    const GifImageDesc& desc = frame.ImageDesc;
+    for (int y = 0; y < desc.Height; ++y) {
+        for (int x = 0; x < desc.Width; ++x) {
+            const int sx = desc.Left + x, sy = desc.Top + y;
+            if (sx < 0 || sy < 0 || sx >= image.width || sy >= image.height) continue;
+            const int index = frame.RasterBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(desc.Width) + static_cast<std::size_t>(x)];
+            if (index == transparent || index >= map->ColorCount) continue;
+            float* out = image.at(sx, sy);
+            out[0] = map->Colors[index].Red / 255.0f;
+            out[1] = map->Colors[index].Green / 255.0f;
+            out[2] = map->Colors[index].Blue / 255.0f;
+            out[3] = 1.0f;
+        }
+    }
+    return image;
+}
+
+// A fixed 6x6x6 colour cube plus one transparent entry: simple and deterministic, at the price of
+// the banding any 216-colour palette shows.
+constexpr int kLevels = 6;
+constexpr int kTransparentIndex = kLevels * kLevels * kLevels;
+
+int level(float v) { return std::clamp(static_cast<int>(v * (kLevels - 1) + 0.5f), 0, kLevels - 1); }
+
+}  // namespace
+
+RgbaImage decodeGif(const Bytes& data) {
+    Reader reader{&data};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&reader, readFromMemory, &error);
+    if (!gif) throw editorError(std::string("damaged GIF data (") + GifErrorString(error) + ")");
+    const bool ok = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0 && gif->SWidth > 0 && gif->SHeight > 0;
+    if (!ok) {
+        DGifCloseFile(gif, &error);
+        throw editorError("truncated or damaged GIF data");
+    }
+    try {
+        RgbaImage image = firstFrame(gif);
+        DGifCloseFile(gif, &error);
+        return image;
+    } catch (...) {
+        DGifCloseFile(gif, &error);
+        throw;
+    }
+}
+
+Bytes encodeGif(const RgbaImage& source) {
+    ColorMapObject* map = GifMakeMapObject(256, nullptr);
+    if (!map) throw editorError("the GIF could not be encoded");
+    for (int i = 0; i < 256; ++i) map->Colors[i] = GifColorType{0, 0, 0};
+    for (int r = 0; r < kLevels; ++r)
+        for (int g = 0; g < kLevels; ++g)
+            for (int b = 0; b < kLevels; ++b)
+                map->Colors[(r * kLevels + g) * kLevels + b] = GifColorType{
+                    static_cast<GifByteType>(r * 51), static_cast<GifByteType>(g * 51), static_cast<GifByteType>(b * 51)};
+
+    std::vector<GifByteType> indices(checkedPlaneBytes(source.width, source.height, 1));
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const float* p = &source.pixels[i * 4];
+        indices[i] = p[3] < 0.5f ? kTransparentIndex
+                                 : static_cast<GifByteType>((level(p[0]) * kLevels + level(p[1])) * kLevels + level(p[2]));
+    }
+
+    Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, writeToMemory, &error);
+    if (!gif) {
+        GifFreeMapObject(map);
+        throw editorError("the GIF could not be encoded");
+    }
+    EGifSetGifVersion(gif, true);
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+    gcb.TransparentColor = kTransparentIndex;
+    GifByteType extension[4];
+    const std::size_t extensionSize = EGifGCBToExtension(&gcb, extension);
+    bool ok = EGifPutScreenDesc(gif, source.width, source.height, 8, 0, map) == GIF_OK &&
+              EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionSize), extension) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, source.width, source.height, false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < source.height; ++y)
+        ok = EGifPutLine(gif, indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(source.width), source.width) == GIF_OK;
+    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    GifFreeMapObject(map);
+    if (!ok) throw editorError("the GIF could not be encoded");
+    return out;
+}
+
+}  // namespace stampwell::editor

@@ -1,0 +1,183 @@
+#include "editor/image_files.h"
+
+#include "editor/atomic_save.h"
+#include "editor/editor_error.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace stampwell::editor {
+
+namespace {
+
+bool startsWith(const Bytes& data, std::initializer_list<int> prefix) {
+    if (data.size() < prefix.size()) return false;
+    std::size_t i = 0;
+    for (int b : prefix) {
+        if (data[i++] != static_cast<std::uint8_t>(b)) return false;
+    }
+    return true;
+}
+
+std::string lowerExtension(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+std::string readFailureReason(int error) {
+    switch (error) {
+    case ENOENT: return "the file does not exist";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EISDIR: return "it is a folder, not a file";
+    case ENOTDIR: return "a part of the path is not a folder";
+    default: return std::strerror(error);
+    }
+}
+
+}  // namespace
+
+std::optional<ImageFileFormat> detectImageFileFormat(const Bytes& head) {
+    if (startsWith(head, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return ImageFileFormat::Png;
+    if (startsWith(head, {0xFF, 0xD8, 0xFF})) return ImageFileFormat::Jpeg;
+    if (startsWith(head, {'I', 'I', 42, 0}) || startsWith(head, {'M', 'M', 0, 42})) return ImageFileFormat::Tiff;
+    if (startsWith(head, {'B', 'M'}) && head.size() >= 26) return ImageFileFormat::Bmp;
+    if (startsWith(head, {'G', 'I', 'F', '8'})) return ImageFileFormat::Gif;
+    if (startsWith(head, {'R', 'I', 'F', 'F'}) && head.size() >= 12 && std::memcmp(head.data() + 8, "WEBP", 4) == 0)
+        return ImageFileFormat::Webp;
+    return std::nullopt;
+}
+
+std::optional<ImageFileFormat> imageFileFormatForExtension(const std::string& path) {
+    const std::string ext = lowerExtension(path);
+    if (ext == "png") return ImageFileFormat::Png;
+    if (ext == "jpg" || ext == "jpeg") return ImageFileFormat::Jpeg;
+    if (ext == "tif" || ext == "tiff") return ImageFileFormat::Tiff;
+    if (ext == "bmp") return ImageFileFormat::Bmp;
+    if (ext == "gif") return ImageFileFormat::Gif;
+    if (ext == "webp") return ImageFileFormat::Webp;
+    return std::nullopt;
+}
+
+RgbaImage decodeImageFile(ImageFileFormat format, const Bytes& data) {
+    switch (format) {
+    case ImageFileFormat::Png: return decodePng(data);
+    case ImageFileFormat::Jpeg: return decodeJpeg(data);
+    case ImageFileFormat::Tiff: return decodeTiff(data);
+    case ImageFileFormat::Bmp: return decodeBmp(data);
+    case ImageFileFormat::Gif: return decodeGif(data);
+    case ImageFileFormat::Webp: return decodeWebp(data);
+    }
+    throw editorError("unknown image format");
+}
+
+Bytes encodeImageFile(ImageFileFormat format, const RgbaImage& image) {
+    switch (format) {
+    case ImageFileFormat::Png: return encodePng(image);
+    case ImageFileFormat::Jpeg: return encodeJpeg(image);
+    case ImageFileFormat::Tiff: return encodeTiff(image);
+    case ImageFileFormat::Bmp: return encodeBmp(image);
+    case ImageFileFormat::Gif: return encodeGif(image);
+    case ImageFileFormat::Webp: return encodeWebp(image);
+    }
+    throw editorError("unknown image format");
+}
+
+RgbaImage fromRgba8(int width, int height, const std::uint8_t* rgba) {
+    RgbaImage image(width, height);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = rgba[i] / 255.0f;
+    return image;
+}
+
+Bytes toRgba8(const RgbaImage& image) {
+    Bytes out(image.pixels.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<std::uint8_t>(std::clamp(image.pixels[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+    return out;
+}
+
+namespace {
+
+int openRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw fileError("Cannot open", path, readFailureReason(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        throw fileError("Cannot open", path, readFailureReason(error));
+    }
+    return fd;
+}
+
+}  // namespace
+
+Bytes readFileHead(const std::string& path, std::size_t count) {
+    const int fd = openRegularFile(path);
+    Bytes head(count);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(fd, head.data() + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    head.resize(done);
+    return head;
+}
+
+Bytes readWholeFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw fileError("Cannot open", path, readFailureReason(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        throw fileError("Cannot open", path, readFailureReason(error));
+    }
+    Bytes data;
+    data.reserve(static_cast<std::size_t>(st.st_size));
+    std::uint8_t buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw fileError("Cannot open", path, readFailureReason(error));
+        }
+        if (n == 0) break;
+        data.insert(data.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return data;
+}
+
+void writeWholeFile(const std::string& path, const Bytes& data) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) throw editorError(saveFailureReason(errno));
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            throw editorError(saveFailureReason(error));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) throw editorError(saveFailureReason(errno));
+}
+
+}  // namespace stampwell::editor

@@ -1,0 +1,36 @@
+#pragma once
+
+// Writes a whole new PSD or PSB document from layers held in memory: the form a document takes once
+// it no longer mirrors a file (opened from a plain image, or flattened), and the way the bundled
+// samples are made. Editing an existing PSD keeps its bytes through the codec instead.
+
+#include "editor/color_mode.h"
+#include "editor/layer_tree.h"
+#include "editor/raster.h"
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+namespace stampwell::editor {
+
+struct NewPsdDocument {
+    int width = 0;
+    int height = 0;
+    int depth = 8;                       // 8, 16 or 32
+    ColorMode mode = ColorMode::RGB;     // RGB, Grayscale, CMYK or Lab
+    double resolution = 72.0;            // pixels per inch
+    std::vector<std::uint8_t> iccProfile;
+    bool psb = false;
+    LayerNodePtr root;                   // a group whose children are in-memory layers and groups
+    const Raster* merged = nullptr;      // colour planes + transparency over the canvas
+};
+
+// Throws Failure when the document cannot be represented (size limits, a layer not in memory) or
+// when the stream fails.
+void writeNewPsd(std::ostream& out, const NewPsdDocument& document);
+
+// PackBits, as PSD compresses each row.
+std::vector<std::uint8_t> packBitsRow(const std::uint8_t* row, std::size_t length);
+
+}  // namespace stampwell::editor

@@ -1,0 +1,86 @@
+#include "editor/raster.h"
+
+#include "editor/color_mode.h"
+#include "editor/editor_error.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace stampwell::editor {
+
+namespace {
+// One plane may not exceed 4 GiB: larger documents are beyond what a run stamps in memory.
+constexpr std::size_t kMaxPlaneBytes = std::size_t{1} << 32;
+}  // namespace
+
+const char* colorModeName(ColorMode mode) {
+    switch (mode) {
+    case ColorMode::Bitmap: return "Bitmap";
+    case ColorMode::Grayscale: return "Grayscale";
+    case ColorMode::Indexed: return "Indexed";
+    case ColorMode::RGB: return "RGB";
+    case ColorMode::CMYK: return "CMYK";
+    case ColorMode::Multichannel: return "Multichannel";
+    case ColorMode::Duotone: return "Duotone";
+    case ColorMode::Lab: return "Lab";
+    }
+    return "unknown";
+}
+
+std::size_t checkedPlaneBytes(long long width, long long height, std::size_t bytesPerSample) {
+    if (width < 0 || height < 0) throw editorError("negative image size");
+    const auto w = static_cast<unsigned long long>(width);
+    const auto h = static_cast<unsigned long long>(height);
+    if (w != 0 && h > std::numeric_limits<std::size_t>::max() / w) throw editorError("image too large");
+    const std::size_t pixels = static_cast<std::size_t>(w * h);
+    if (bytesPerSample != 0 && pixels > kMaxPlaneBytes / bytesPerSample) throw editorError("image too large");
+    return pixels * bytesPerSample;
+}
+
+Raster::Raster(int width, int height, int depth, int planeCount) : width_(width), height_(height), depth_(depth) {
+    if (depth != 8 && depth != 16 && depth != 32) throw editorError("unsupported bit depth " + std::to_string(depth));
+    const std::size_t bytes = checkedPlaneBytes(width, height, bytesPerSample());
+    planes_.assign(static_cast<std::size_t>(planeCount), std::vector<std::uint8_t>(bytes, 0));
+}
+
+void Raster::addPlane(std::vector<std::uint8_t> bytes) {
+    if (bytes.size() != pixelCount() * bytesPerSample()) throw editorError("plane size does not match the image");
+    planes_.push_back(std::move(bytes));
+}
+
+void Raster::removePlane(int index) { planes_.erase(planes_.begin() + index); }
+
+float Raster::sample(int plane, std::size_t pixel) const {
+    const std::uint8_t* p = planes_[static_cast<std::size_t>(plane)].data();
+    switch (depth_) {
+    case 8: return p[pixel] / 255.0f;
+    case 16: {
+        std::uint16_t v;
+        std::memcpy(&v, p + pixel * 2, 2);
+        return v / 65535.0f;
+    }
+    default: {
+        float v;
+        std::memcpy(&v, p + pixel * 4, 4);
+        return v;
+    }
+    }
+}
+
+void Raster::setSample(int plane, std::size_t pixel, float value) {
+    std::uint8_t* p = planes_[static_cast<std::size_t>(plane)].data();
+    switch (depth_) {
+    case 8: p[pixel] = static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); break;
+    case 16: {
+        const auto v = static_cast<std::uint16_t>(std::clamp(value, 0.0f, 1.0f) * 65535.0f + 0.5f);
+        std::memcpy(p + pixel * 2, &v, 2);
+        break;
+    }
+    default: std::memcpy(p + pixel * 4, &value, 4); break;
+    }
+}
+
+RgbaImage::RgbaImage(int w, int h) : width(w), height(h), pixels(checkedPlaneBytes(w, h, 4 * sizeof(float)) / sizeof(float), 0.0f) {}
+
+}  // namespace stampwell::editor

@@ -1,0 +1,136 @@
+#include "editor/editor_error.h"
+#include "editor/image_files.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace stampwell::editor {
+
+namespace {
+
+// libtiff reads and writes through these callbacks so that a file is decoded from, and encoded into,
+// memory like every other format.
+struct MemoryStream {
+    Bytes* data;
+    const Bytes* readOnly;
+    toff_t position = 0;
+    const Bytes& bytes() const { return data ? *data : *readOnly; }
+};
+
+tmsize_t readProc(thandle_t handle, void* buffer, tmsize_t size) {
+    auto* s = static_cast<MemoryStream*>(handle);
+    const Bytes& bytes = s->bytes();
+    if (size < 0 || s->position >= bytes.size()) return 0;
+    const auto n = std::min<toff_t>(static_cast<toff_t>(size), bytes.size() - s->position);
+    std::memcpy(buffer, bytes.data() + s->position, n);
+    s->position += n;
+    return static_cast<tmsize_t>(n);
+}
+
+tmsize_t writeProc(thandle_t handle, void* buffer, tmsize_t size) {
+    auto* s = static_cast<MemoryStream*>(handle);
+    if (!s->data || size < 0) return -1;
+    const auto end = s->position + static_cast<toff_t>(size);
+    if (end > s->data->size()) s->data->resize(end);
+    std::memcpy(s->data->data() + s->position, buffer, static_cast<std::size_t>(size));
+    s->position = end;
+    return size;
+}
+
+toff_t seekProc(thandle_t handle, toff_t offset, int whence) {
+    auto* s = static_cast<MemoryStream*>(handle);
+    const auto size = static_cast<toff_t>(s->bytes().size());
+    toff_t base = whence == SEEK_CUR ? s->position : whence == SEEK_END ? size : 0;
+    s->position = base + offset;
+    return s->position;
+}
+
+int closeProc(thandle_t) { return 0; }
+toff_t sizeProc(thandle_t handle) { return static_cast<MemoryStream*>(handle)->bytes().size(); }
+int mapProc(thandle_t, void**, toff_t*) { return 0; }
+void unmapProc(thandle_t, void*, toff_t) {}
+
+// libtiff's handlers are process-wide; the messages stay quiet and the failure is reported by value.
+void silentHandler(const char*, const char*, va_list) {}
+
+TIFF* openStream(MemoryStream& stream, const char* mode) {
+    TIFFSetErrorHandler(silentHandler);
+    TIFFSetWarningHandler(silentHandler);
+    return TIFFClientOpen("memory", mode, &stream, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc, unmapProc);
+}
+
+}  // namespace
+
+RgbaImage decodeTiff(const Bytes& data) {
+    MemoryStream stream{nullptr, &data};
+    TIFF* tiff = openStream(stream, "rm");
+    if (!tiff) throw editorError("damaged TIFF data");
+    std::uint32_t width = 0, height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    std::vector<std::uint32_t> raster;
+    try {
+        raster.resize(checkedPlaneBytes(width, height, 4) / 4);
+    } catch (...) {
+        TIFFClose(tiff);
+        throw;
+    }
+    const int ok = width && height && TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 1);
+    float xres = 0;
+    std::uint16_t unit = RESUNIT_INCH;
+    const bool hasResolution = TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xres) == 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+    TIFFClose(tiff);
+    if (!ok) throw editorError("truncated or damaged TIFF data");
+
+    RgbaImage image(static_cast<int>(width), static_cast<int>(height));
+    for (std::size_t i = 0; i < raster.size(); ++i) {
+        // libtiff hands out premultiplied samples; the editor keeps straight alpha.
+        const std::uint32_t p = raster[i];
+        const float a = TIFFGetA(p) / 255.0f;
+        float* out = &image.pixels[i * 4];
+        out[0] = a > 0 ? std::min(1.0f, TIFFGetR(p) / 255.0f / a) : 0.0f;
+        out[1] = a > 0 ? std::min(1.0f, TIFFGetG(p) / 255.0f / a) : 0.0f;
+        out[2] = a > 0 ? std::min(1.0f, TIFFGetB(p) / 255.0f / a) : 0.0f;
+        out[3] = a;
+    }
+    if (hasResolution && xres > 0) image.resolution = unit == RESUNIT_CENTIMETER ? xres * 2.54 : xres;
+    return image;
+}
+
+Bytes encodeTiff(const RgbaImage& source) {
+    const Bytes rgba = toRgba8(source);
+    Bytes out;
+    MemoryStream stream{&out, nullptr};
+    TIFF* tiff = openStream(stream, "w");
+    if (!tiff) throw editorError("the TIFF could not be encoded");
+    const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(source.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(source.height));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(source.resolution));
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(source.resolution));
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+    const std::size_t rowBytes = static_cast<std::size_t>(source.width) * 4;
+    for (int y = 0; y < source.height; ++y) {
+        if (TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(rgba.data() + static_cast<std::size_t>(y) * rowBytes), static_cast<std::uint32_t>(y), 0) < 0) {
+            TIFFClose(tiff);
+            throw editorError("the TIFF could not be encoded");
+        }
+    }
+    TIFFClose(tiff);
+    return out;
+}
+
+}  // namespace stampwell::editor
