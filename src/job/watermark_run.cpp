@@ -1,5 +1,6 @@
 #include "job/watermark_run.h"
 
+#include "filelist/file_helpers.h"
 #include "job/file_name.h"
 #include "job/output_claims.h"
 #include "job/step_sequence.h"
@@ -23,8 +24,8 @@ int RunSummary::unsavedCount() const {
 std::optional<QString> checkRunInputs(int entryCount, const QString& watermarkPath, const QString& outputFolder,
                                       platform::FileSystem& fileSystem) {
     if (entryCount < 1) return kNoFilesMessage;
-    if (!fileSystem.pathExists(watermarkPath)) return kWatermarkMissingMessage;
-    if (!fileSystem.isFolder(outputFolder)) return kFolderMissingMessage;
+    if (!filelist::PathExists(fileSystem, watermarkPath)) return kWatermarkMissingMessage;
+    if (!filelist::IsFolder(fileSystem, outputFolder)) return kFolderMissingMessage;
     return std::nullopt;
 }
 

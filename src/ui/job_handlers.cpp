@@ -1,0 +1,30 @@
+#include "ui/job_handlers.h"
+
+#include "job/job_setting_buttons.h"
+#include "job/run_inputs.h"
+#include "job/watermark_run.h"
+#include "job/window_run_observer.h"
+#include "ui/common_dialog.h"
+
+#include <QPushButton>
+#include <memory>
+
+namespace stampwell::ui {
+
+void connectJobHandlers(MainWindow& window, app::Services& services, filelist::FileList& fileList) {
+    auto startButton = std::make_shared<job::StartButton>();
+    QObject::connect(window.pushButton(2), &QPushButton::clicked, &window, [&window, &services, &fileList, startButton] {
+        const job::LiveRunInputs inputs(fileList, window);
+        job::WindowRunObserver observer(services, window);
+        startButton->PushButton2_Click(inputs, services.fileSystem, services.editorFactory, observer);
+    });
+    QObject::connect(window.pushButton(4), &QPushButton::clicked, &window, [&window, &services] {
+        job::PushButton4_Click(services, commonDialogOf(window), window);
+    });
+    QObject::connect(window.pushButton(7), &QPushButton::clicked, &window,
+                     [&window, &services] { job::PushButton7_Click(services, window); });
+    QObject::connect(window.pushButton(8), &QPushButton::clicked, &window,
+                     [&services] { job::PushButton8_Click(services); });
+}
+
+}  // namespace stampwell::ui
