@@ -9,6 +9,8 @@ import time
 
 SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
 TWIPS_PER_PIXEL = 15
+TITLE = "Stampwell"
+ERROR_TITLE = "Application Error"
 
 
 class TestFailure(Exception):
@@ -22,6 +24,9 @@ def check(condition, message):
 
 def twips(value):
     return value / TWIPS_PER_PIXEL
+
+
+CLIENT_SIZE = (round(twips(8040)), round(twips(7485)))
 
 
 def require_tools(*names):
@@ -192,6 +197,25 @@ class Session:
     def __exit__(self, *exc):
         self.close()
         return False
+
+
+def fail_on_error_report(session):
+    reports = session.visible_windows(ERROR_TITLE)
+    check(not reports, '"%s" was shown' % ERROR_TITLE)
+
+
+def wait_for_main_window(session, artefacts):
+    """The main window, once start-up is over; start-up must show nothing else."""
+    session.wait_for("the main window", lambda: session.visible_windows(TITLE), 30)
+    time.sleep(1)  # a message box of start-up would be up by now
+    fail_on_error_report(session)
+    windows = session.visible_windows(TITLE)
+    sizes = [session.geometry(w)[2:] for w in windows]
+    if sizes != [CLIENT_SIZE]:
+        session.screenshot(None, os.path.join(artefacts, "start-up.png"))
+        raise TestFailure("after start-up, expected only the main window with the designed client size "
+                          "%dx%d; saw windows of sizes %s" % (CLIENT_SIZE + (sizes,)))
+    return windows[0]
 
 
 def folder_state(folder):

@@ -14,11 +14,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import SKIP, Session, TestFailure, check, folder_state, require_tools, twips
+from desktop_session import SKIP, Session, TestFailure, check, folder_state, require_tools, wait_for_main_window
 import sample_record
 import stamped_documents
 
@@ -101,7 +100,7 @@ def installed(package_dir, artefacts):
         return SKIP
     require_tools("Xvfb", "xdotool", "import", "dpkg")
     if subprocess.run(["dpkg", "-s", "stampwell"], capture_output=True).returncode == 0:
-        raise TestFailure("a stampwell package is already installed; not replacing it")
+        print("note: replacing the stampwell package already installed (left by an interrupted run?)")
     deb = the_package(package_dir)
     run(["dpkg", "-i", deb])
     try:
@@ -109,13 +108,8 @@ def installed(package_dir, artefacts):
         before = folder_state(program_folder)
         with Session(keep_dir=artefacts) as session:
             session.start("/usr/bin/stampwell")
-            main = session.wait_for("the installed program's window",
-                                    lambda: session.visible_windows("Stampwell"), 30)[0]
-            size = session.geometry(main)[2:]
-            designed = (round(twips(8040)), round(twips(7485)))
-            check(size == designed, "client area is %dx%d, designed %dx%d" % (size + designed))
-            time.sleep(0.5)
-            shot = session.screenshot(main, os.path.join(artefacts, "installed-window.png"))
+            main = wait_for_main_window(session, artefacts)
+            shot = session.screenshot(main, os.path.join(artefacts, "window.png"))
             recorded = sample_record.recorded_samples(session.config)
             shipped = sorted(os.path.join(program_folder, "Samples", n)
                              for n in os.listdir(os.path.join(program_folder, "Samples")))

@@ -8,19 +8,13 @@ the run also shows that the program finds its samples beside the real executable
 import os
 import sys
 import tempfile
-import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import (SKIP, Session, TestFailure, check, folder_state, require_tools,
-                             settings_files, twips)
+from desktop_session import (SKIP, TITLE, Session, TestFailure, check, fail_on_error_report,
+                             folder_state, require_tools, settings_files, twips, wait_for_main_window)
 import sample_record
 import stamped_documents
-
-TITLE = "Stampwell"
-ERROR_TITLE = "Application Error"
-CLIENT_SIZE = (round(twips(8040)), round(twips(7485)))
-
 
 def centre(left, top, width, height):
     """Window-relative pixel centre of a control placed in twips."""
@@ -38,11 +32,6 @@ def sample_documents(program_folder):
     names = sorted(n for n in os.listdir(folder) if os.path.isfile(os.path.join(folder, n)))
     check(names, "the Samples folder is empty")
     return [os.path.join(folder, n) for n in names]
-
-
-def fail_on_error_report(session):
-    reports = session.visible_windows(ERROR_TITLE)
-    check(not reports, '"%s" was shown' % ERROR_TITLE)
 
 
 def answer_message(session, main_window, key, timeout, shot=None):
@@ -90,18 +79,10 @@ def drive_the_window(session, program, samples, watermark_size, artefacts):
     output = tempfile.mkdtemp(prefix="out_", dir=session.workdir)
 
     session.start(link)
-    main = session.wait_for("the main window", lambda: session.visible_windows(TITLE), 30)[0]
-    time.sleep(1)  # a message box at start-up would be up by now
-    fail_on_error_report(session)
-    others = [w for w in session.visible_windows(TITLE) if w != main]
-    if others:
-        session.screenshot(None, os.path.join(artefacts, "unexpected-message.png"))
-        raise TestFailure("an unexpected message box was shown at start-up")
+    main = wait_for_main_window(session, artefacts)
     recorded = sample_record.recorded_samples(session.config)
     check(recorded is not None and sorted(recorded) == samples,
           "started through a link, the program recorded the samples %s, expected %s" % (recorded, samples))
-    size = session.geometry(main)[2:]
-    check(size == CLIENT_SIZE, "client area is %dx%d, designed %dx%d" % (size + CLIENT_SIZE))
 
     session.click(main, *LOAD_SAMPLES_BUTTON)
     answer_message(session, main, "n", 30)  # No: open no file manager
