@@ -39,10 +39,7 @@ bool Document::canHoldLayers() const { return modeHoldsLayers(d_->mode); }
 double Document::resolutionPpi() const { return d_->resolutionPpi; }
 const std::vector<uint8_t>& Document::iccProfile() const { return d_->icc; }
 bool Document::mergedIsPlaceholder() const { return d_->realMergedFlag.has_value() && !*d_->realMergedFlag; }
-bool Document::mergedHasTransparency() const {
-    if (d_->container.count < 0 || d_->mergedTransparencyBlock) return true;
-    return false;
-}
+bool Document::mergedHasTransparency() const { return d_->mergedHasTransparency(); }
 Compression Document::mergedCompression() const { return d_->merged.compression; }
 bool Document::hasLayerRecords() const { return !d_->layers.empty(); }
 std::optional<int> Document::targetLayerIndex() const { return d_->targetLayer; }

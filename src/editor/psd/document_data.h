@@ -100,6 +100,7 @@ struct DocumentData {
     size_t insertIndex = 0;
 
     int lengthWidth() const { return version == 2 ? 8 : 4; }
+    bool mergedHasTransparency() const { return container.count < 0 || mergedTransparencyBlock; }
     int bytesPerSample() const { return depth == 32 ? 4 : depth == 16 ? 2 : 1; }
     const ResourceBlock* resource(uint16_t id) const {
         for (const auto& r : resources)

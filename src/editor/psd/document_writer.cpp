@@ -1,0 +1,145 @@
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "editor/psd/big_endian.h"
+#include "editor/psd/channel_encoder.h"
+#include "editor/psd/document.h"
+#include "editor/psd/document_data.h"
+#include "editor/psd/layer_section_writer.h"
+#include "editor/psd/merged_decoder.h"
+#include "editor/psd/merged_writer.h"
+#include "editor/psd/output_sink.h"
+#include "editor/psd/resource_writer.h"
+#include "editor/psd/thumbnail.h"
+
+namespace stampwell::psd {
+
+namespace {
+
+BuiltLayer watermarkLayer(const DocumentData& d, const NewLayer& layer, uint32_t id) {
+    BuiltLayer built;
+    built.name = layer.name;
+    built.bounds = {layer.top, layer.left, layer.bottom, layer.right};
+    built.layerId = id;
+    const uint64_t w = uint64_t(built.bounds.width()), h = uint64_t(built.bounds.height());
+    for (int16_t channelId = -1; channelId < colorChannelsOf(d.mode); ++channelId)
+        for (const auto& plane : layer.channels)
+            if (plane.id == channelId) {
+                built.channelIds.push_back(channelId);
+                built.channelData.push_back(
+                    {Piece::made(encodeLayerChannel(plane.samples, w, h, d.depth, d.version == 2))});
+            }
+    return built;
+}
+
+// A flat document's picture as a Background record. RLE and raw merged channels are stored just as
+// a layer channel is, so their bytes are copied; ZIP ones are decoded and re-encoded.
+std::vector<Piece> backgroundChannel(const DocumentData& d, uint16_t ch, const std::vector<uint64_t>& rleEnds) {
+    const uint64_t rows = d.height;
+    if (d.merged.compression == Compression::Raw)
+        return {Piece::made({0, 0}), Piece::input(d.merged.channelDataOffsets[ch], d.merged.rowBytes * rows)};
+    if (d.merged.compression == Compression::Rle) {
+        const uint64_t countWidth = d.version == 2 ? 4 : 2;
+        const uint64_t start = d.merged.channelDataOffsets[ch];
+        return {Piece::made({0, 1}), Piece::input(d.merged.rowTableOffset + ch * rows * countWidth, rows * countWidth),
+                Piece::input(start, rleEnds[ch] - start)};
+    }
+    std::vector<uint8_t> stored(d.merged.rowBytes * rows);
+    readMergedRowsStored(d, ch, 0, d.height, stored.data());
+    std::vector<uint8_t> rle = encodeRleChannel(stored.data(), d.width, d.height, d.depth, d.version == 2);
+    if (rle.empty()) {
+        rle = {0, 0};
+        rle.insert(rle.end(), stored.begin(), stored.end());
+    }
+    return {Piece::made(std::move(rle))};
+}
+
+BuiltLayer backgroundLayer(const DocumentData& d, uint32_t id) {
+    BuiltLayer built;
+    built.name = "Background";
+    built.bounds = {0, 0, int32_t(d.height), int32_t(d.width)};
+    built.flags = 0x09;
+    built.nameSource = "bgnd";
+    built.layerId = id;
+    std::vector<uint64_t> ends = d.merged.compression == Compression::Rle ? rleChannelEnds(d) : std::vector<uint64_t>{};
+    for (int16_t ch = 0; ch < colorChannelsOf(d.mode); ++ch) {
+        built.channelIds.push_back(ch);
+        built.channelData.push_back(backgroundChannel(d, uint16_t(ch), ends));
+    }
+    return built;
+}
+
+std::optional<std::vector<uint8_t>> newThumbnail(const DocumentData& d, const NewLayer& layer) {
+    const ResourceBlock* r = d.resource(1036);
+    if (!r) return std::nullopt;
+    return stampThumbnail(d.file->data() + r->dataOffset, r->dataSize, d.width, d.height, d.mode, d.depth, layer);
+}
+
+void writeEdited(const DocumentData& d, OutputSink& out) {
+    const NewLayer& layer = *d.newLayer;
+    const bool flat = d.layers.empty();
+    uint32_t nextId = largestLayerId(d) + 1;
+    std::vector<BuiltLayer> added;
+    if (flat) added.push_back(backgroundLayer(d, nextId++));
+    added.push_back(watermarkLayer(d, layer, nextId));
+    const size_t at = flat ? 0 : d.insertIndex;
+
+    ResourceEdit edit{at, added.size(), nextId, newThumbnail(d, layer)};
+    std::vector<Piece> resources = resourcePieces(d, edit);
+    std::vector<Piece> layers = layerSectionPieces(d, added, at);
+    out.copyFromInput(0, d.resourcesOffset);
+    emit(out, resources);
+    emit(out, layers);
+    writeMergedImage(d, layer, out);
+}
+
+void writeDocument(const DocumentData& d, OutputSink& out) {
+    if (!d.newLayer) {
+        out.copyFromInput(0, d.file->size());
+        return;
+    }
+    writeEdited(d, out);
+}
+
+std::filesystem::path temporaryBeside(const std::filesystem::path& out, int& fd) {
+    std::string pattern = (out.parent_path() / ("." + out.filename().string() + ".XXXXXX")).string();
+    if (out.parent_path().empty()) pattern = "." + out.filename().string() + ".XXXXXX";
+    fd = ::mkstemp(pattern.data());
+    if (fd < 0) throw Error(out, "file", 0, std::string("cannot create a temporary file: ") + std::strerror(errno));
+    struct stat st {};
+    ::fchmod(fd, ::stat(out.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    return pattern;
+}
+
+}  // namespace
+
+void Document::write(std::ostream& out) const {
+    StreamSink sink(*d_->file, out);
+    writeDocument(*d_, sink);
+}
+
+void Document::save(const std::filesystem::path& out) const {
+    int fd = -1;
+    std::filesystem::path temporary = temporaryBeside(out, fd);
+    try {
+        DescriptorSink sink(*d_->file, fd);
+        writeDocument(*d_, sink);
+        sink.flush();
+        if (::close(fd) != 0) {
+            fd = -1;
+            throw Error(out, "file", 0, std::string("cannot finish writing: ") + std::strerror(errno));
+        }
+        fd = -1;
+        if (::rename(temporary.c_str(), out.c_str()) != 0)
+            throw Error(out, "file", 0, std::string("cannot replace the file: ") + std::strerror(errno));
+    } catch (...) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}
+
+}  // namespace stampwell::psd

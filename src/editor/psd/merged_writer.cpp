@@ -1,0 +1,201 @@
+#include "editor/psd/merged_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "editor/psd/big_endian.h"
+#include "editor/psd/error.h"
+#include "editor/psd/merged_decoder.h"
+#include "editor/psd/packbits.h"
+#include "editor/psd/pixel_blend.h"
+#include "editor/psd/zip_codec.h"
+
+namespace stampwell::psd {
+
+namespace {
+
+struct Coverage {
+    int64_t top = 0, bottom = 0, left = 0, right = 0;  // clipped to the canvas
+    bool empty() const { return top >= bottom || left >= right; }
+};
+
+Coverage coverageOf(const DocumentData& d, const NewLayer& layer) {
+    return {std::max<int64_t>(layer.top, 0), std::min<int64_t>(layer.bottom, d.height),
+            std::max<int64_t>(layer.left, 0), std::min<int64_t>(layer.right, d.width)};
+}
+
+const ChannelPlane* layerChannel(const NewLayer& layer, int16_t id) {
+    for (const auto& c : layer.channels)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+// Blends the covered part of one stored merged row. Channels the layer does not paint (saved
+// alpha and spot channels) are left alone.
+class RowBlender {
+public:
+    RowBlender(const DocumentData& d, const NewLayer& layer) : d_(d), layer_(layer), cover_(coverageOf(d, layer)) {
+        colours_ = colorChannelsOf(d.mode);
+        alphaIndex_ = d.mergedHasTransparency() && d.channels > colours_ ? colours_ : -1;
+        alpha_ = layerChannel(layer, -1);
+    }
+    const Coverage& coverage() const { return cover_; }
+    bool paints(int channel) const { return channel < colours_ || channel == alphaIndex_; }
+
+    void blend(int channel, int64_t y, uint8_t* storedRow) const {
+        const int bps = d_.bytesPerSample();
+        const ChannelPlane* colour = channel == alphaIndex_ ? nullptr : layerChannel(layer_, int16_t(channel));
+        const uint64_t layerWidth = uint64_t(int64_t(layer_.right) - layer_.left);
+        const uint64_t index = uint64_t(y - layer_.top) * layerWidth + uint64_t(cover_.left - layer_.left);
+        blendStoredRow(storedRow + cover_.left * bps, colour ? colour->samples.data() + index * bps : nullptr,
+                       alpha_->samples.data() + index * bps, size_t(cover_.right - cover_.left), d_.depth);
+    }
+
+private:
+    const DocumentData& d_;
+    const NewLayer& layer_;
+    Coverage cover_;
+    int colours_ = 0;
+    int alphaIndex_ = -1;
+    const ChannelPlane* alpha_ = nullptr;
+};
+
+void writeRaw(const DocumentData& d, const RowBlender& blender, OutputSink& out) {
+    const Coverage& c = blender.coverage();
+    const uint64_t rowBytes = d.merged.rowBytes;
+    out.copyFromInput(d.merged.offset, 2);
+    std::vector<uint8_t> row(rowBytes);
+    for (uint16_t ch = 0; ch < d.channels; ++ch) {
+        const uint64_t base = d.merged.channelDataOffsets[ch];
+        if (!blender.paints(ch)) {
+            out.copyFromInput(base, rowBytes * d.height);
+            continue;
+        }
+        out.copyFromInput(base, uint64_t(c.top) * rowBytes);
+        for (int64_t y = c.top; y < c.bottom; ++y) {
+            std::memcpy(row.data(), d.file->data() + base + uint64_t(y) * rowBytes, rowBytes);
+            blender.blend(ch, y, row.data());
+            out.write(row);
+        }
+        out.copyFromInput(base + uint64_t(c.bottom) * rowBytes, uint64_t(d.height - c.bottom) * rowBytes);
+    }
+    const uint64_t end = d.merged.channelDataOffsets.back() + rowBytes * d.height;
+    out.copyFromInput(end, d.file->size() - end);
+}
+
+uint64_t rleCountAt(const DocumentData& d, uint64_t index) {
+    const uint8_t* table = d.file->data() + d.merged.rowTableOffset;
+    return d.version == 2 ? loadU32(table + index * 4) : loadU16(table + index * 2);
+}
+
+// Every covered row of every painted channel, blended and re-encoded, before anything is written:
+// the row counts come first in the file.
+std::vector<std::vector<std::vector<uint8_t>>> encodeCoveredRows(const DocumentData& d, const RowBlender& blender) {
+    const Coverage& c = blender.coverage();
+    std::vector<std::vector<std::vector<uint8_t>>> rows(d.channels);
+    std::vector<uint8_t> row(d.merged.rowBytes);
+    for (uint16_t ch = 0; ch < d.channels; ++ch) {
+        if (!blender.paints(ch)) continue;
+        for (int64_t y = c.top; y < c.bottom; ++y) {
+            readMergedRowsStored(d, ch, uint32_t(y), 1, row.data());
+            blender.blend(ch, y, row.data());
+            std::vector<uint8_t> encoded;
+            packBitsRow(row.data(), row.size(), encoded);
+            if (d.version == 1 && encoded.size() > 0xFFFF)
+                throw Error(d.path, "image data", d.merged.offset,
+                            "a blended row is too long for the 16-bit row counts of a PSD");
+            rows[ch].push_back(std::move(encoded));
+        }
+    }
+    return rows;
+}
+
+void writeRowCounts(const DocumentData& d, const RowBlender& blender,
+                    const std::vector<std::vector<std::vector<uint8_t>>>& rows, OutputSink& out) {
+    const Coverage& c = blender.coverage();
+    const uint64_t width = d.version == 2 ? 4 : 2;
+    for (uint16_t ch = 0; ch < d.channels; ++ch) {
+        const uint64_t base = d.merged.rowTableOffset + uint64_t(ch) * d.height * width;
+        if (!blender.paints(ch)) {
+            out.copyFromInput(base, d.height * width);
+            continue;
+        }
+        out.copyFromInput(base, uint64_t(c.top) * width);
+        std::vector<uint8_t> counts(uint64_t(c.bottom - c.top) * width);
+        for (size_t i = 0; i < rows[ch].size(); ++i)
+            width == 4 ? storeU32(&counts[i * 4], uint32_t(rows[ch][i].size()))
+                       : storeU16(&counts[i * 2], uint16_t(rows[ch][i].size()));
+        out.write(counts);
+        out.copyFromInput(base + uint64_t(c.bottom) * width, uint64_t(d.height - c.bottom) * width);
+    }
+}
+
+void writeRle(const DocumentData& d, const RowBlender& blender, OutputSink& out) {
+    const Coverage& c = blender.coverage();
+    auto rows = encodeCoveredRows(d, blender);
+    std::vector<uint64_t> ends = rleChannelEnds(d);
+    out.copyFromInput(d.merged.offset, 2);
+    writeRowCounts(d, blender, rows, out);
+    for (uint16_t ch = 0; ch < d.channels; ++ch) {
+        const uint64_t start = d.merged.channelDataOffsets[ch];
+        if (!blender.paints(ch)) {
+            out.copyFromInput(start, ends[ch] - start);
+            continue;
+        }
+        StoredRow first = storedRleRow(d, ch, uint32_t(c.top));
+        out.copyFromInput(start, first.offset - start);
+        uint64_t after = first.offset;
+        for (int64_t y = c.top; y < c.bottom; ++y) after += rleCountAt(d, uint64_t(ch) * d.height + y);
+        for (const auto& r : rows[ch]) out.write(r);
+        out.copyFromInput(after, ends[ch] - after);
+    }
+    out.copyFromInput(ends.back(), d.file->size() - ends.back());
+}
+
+// ZIP merged images are one stream: inflate whole, blend, deflate whole. Photoshop never writes
+// them, so they are not worth a streaming path.
+void writeZip(const DocumentData& d, const RowBlender& blender, OutputSink& out) {
+    const Coverage& c = blender.coverage();
+    const uint64_t plane = d.merged.rowBytes * d.height;
+    std::vector<uint8_t> all(plane * d.channels);
+    for (uint16_t ch = 0; ch < d.channels; ++ch) readMergedRowsStored(d, ch, 0, d.height, all.data() + ch * plane);
+    for (uint16_t ch = 0; ch < d.channels; ++ch) {
+        if (!blender.paints(ch)) continue;
+        for (int64_t y = c.top; y < c.bottom; ++y) blender.blend(ch, y, all.data() + ch * plane + y * d.merged.rowBytes);
+        if (d.merged.compression == Compression::ZipPrediction)
+            applyPrediction(all.data() + ch * plane, d.width, d.height, d.depth);
+    }
+    if (d.merged.compression == Compression::ZipPrediction)
+        for (uint16_t ch = 0; ch < d.channels; ++ch)
+            if (!blender.paints(ch)) applyPrediction(all.data() + ch * plane, d.width, d.height, d.depth);
+    out.copyFromInput(d.merged.offset, 2);
+    out.write(deflateBytes(all.data(), all.size()));
+}
+
+}  // namespace
+
+std::vector<uint64_t> rleChannelEnds(const DocumentData& d) {
+    std::vector<uint64_t> ends;
+    for (uint16_t ch = 0; ch < d.channels; ++ch) {
+        uint64_t end = d.merged.channelDataOffsets[ch];
+        for (uint32_t y = 0; y < d.height; ++y) end += rleCountAt(d, uint64_t(ch) * d.height + y);
+        ends.push_back(end);
+    }
+    return ends;
+}
+
+void writeMergedImage(const DocumentData& d, const NewLayer& layer, OutputSink& out) {
+    RowBlender blender(d, layer);
+    bool placeholder = d.realMergedFlag.has_value() && !*d.realMergedFlag;
+    if (placeholder || blender.coverage().empty() || d.mode == ColorMode::Bitmap) {
+        out.copyFromInput(d.merged.offset, d.file->size() - d.merged.offset);
+        return;
+    }
+    switch (d.merged.compression) {
+        case Compression::Raw: writeRaw(d, blender, out); break;
+        case Compression::Rle: writeRle(d, blender, out); break;
+        default: writeZip(d, blender, out); break;
+    }
+}
+
+}  // namespace stampwell::psd

@@ -1,0 +1,105 @@
+#!/usr/bin/python3
+"""Reads documents written by the codec back with psd-tools, an independent reader.
+
+Argument: a job file, one JSON object per line:
+  {"original": path, "output": path, "left": l, "top": t, "right": r, "bottom": b,
+   "expected_layer": path of the new layer's expected channels (stored bytes, channels -1, 0..n-1),
+   "expected_merged": path of the expected merged channels (stored bytes) or null,
+   "added": number of records added (2 for a flat document)}
+Prints one line per job and exits with 1 if any job fails.
+"""
+import json
+import sys
+
+from psd_tools import PSDImage
+from psd_tools.constants import Tag
+
+
+def records(psd):
+    """Every layer record as psd-tools reads it, bottom to top."""
+    section = psd._record.layer_and_mask_information
+    info = section.layer_info
+    if info is None or not info.layer_records:
+        # 16- and 32-bit documents keep their layers in a global block instead
+        for tag in (Tag.LAYER_16, Tag.LAYER_32):
+            if section.tagged_blocks is not None and tag in section.tagged_blocks:
+                info = section.tagged_blocks.get_data(tag)
+    if info is None or info.layer_records is None:
+        return []
+    return list(zip(info.layer_records, info.channel_image_data))
+
+
+def record_name(record):
+    for key, block in record.tagged_blocks.items():
+        if getattr(key, "value", key) in (b"luni", "luni") or str(key).endswith("UNICODE_LAYER_NAME"):
+            return str(getattr(block.data, "value", block.data)).rstrip("\x00")
+    return record.name
+
+
+def describe(record, channels):
+    return (record_name(record), record.top, record.left, record.bottom, record.right,
+            [(c.id, ch.compression, bytes(ch.data)) for c, ch in zip(record.channel_info, channels)])
+
+
+def check(job):
+    original = PSDImage.open(job["original"])
+    output = PSDImage.open(job["output"])
+    before = records(original)
+    after = records(output)
+    added = job["added"]
+    if len(after) != len(before) + added:
+        return "expected %d records, found %d" % (len(before) + added, len(after))
+    new_index = job["index"]
+    record, channels = after[new_index]
+    if record_name(record) != "Watermark" or record.name != "Watermark":
+        return "record %d is named %r / %r" % (new_index, record_name(record), record.name)
+    bounds = (record.top, record.left, record.bottom, record.right)
+    wanted = (job["top"], job["left"], job["bottom"], job["right"])
+    if bounds != wanted:
+        return "watermark bounds %s, expected %s" % (bounds, wanted)
+    header = output._record.header
+    width, height = job["right"] - job["left"], job["bottom"] - job["top"]
+    decoded = b"".join(ch.get_data(width, height, header.depth, header.version) for ch in channels)
+    with open(job["expected_layer"], "rb") as f:
+        if decoded != f.read():
+            return "watermark pixels differ"
+    kept = [describe(r, c) for i, (r, c) in enumerate(after) if not (new_index - added < i <= new_index)]
+    if added == 2:  # the synthesized Background must hold the original picture
+        background, bg_channels = after[0]
+        merged = original._record.image_data.get_data(original._record.header)
+        for k, ch in enumerate(bg_channels):
+            data = ch.get_data(header.width, header.height, header.depth, header.version)
+            if data != merged[k]:
+                return "background channel %d differs from the original picture" % k
+    if kept != [describe(r, c) for r, c in before]:
+        return "an existing record or its channel data changed"
+    if job["expected_merged"] is None:
+        return None
+    merged = b"".join(output._record.image_data.get_data(output._record.header))
+    with open(job["expected_merged"], "rb") as f:
+        if merged != f.read():
+            return "merged image differs from the expected blend"
+    if output.thumbnail() is None and original.thumbnail() is not None:
+        return "thumbnail lost"
+    return None
+
+
+def main():
+    failures = 0
+    with open(sys.argv[1]) as jobs:
+        for line in jobs:
+            job = json.loads(line)
+            try:
+                problem = check(job)
+            except Exception as error:  # the independent reader's own refusal is a failure here
+                problem = "psd-tools: %s: %s" % (type(error).__name__, error)
+            if problem:
+                failures += 1
+                print("FAIL", job["output"], problem)
+            else:
+                print("OK  ", job["output"], "(merged image not compared: placeholder)" if job["expected_merged"] is None else "")
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()

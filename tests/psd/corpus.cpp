@@ -1,0 +1,174 @@
+#include "corpus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+namespace stampwell::psd::testing {
+
+std::filesystem::path corpusFolder() {
+    std::filesystem::path folder = std::filesystem::path(STAMPWELL_CORPUS_DIR) / "psd";
+    return std::filesystem::is_directory(folder) ? folder : std::filesystem::path();
+}
+
+std::vector<std::filesystem::path> corpusDocuments() {
+    std::vector<std::filesystem::path> out;
+    if (corpusFolder().empty()) return out;
+    for (const auto& e : std::filesystem::directory_iterator(corpusFolder())) {
+        auto ext = e.path().extension();
+        if (ext == ".psd" || ext == ".psb") out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<uint8_t> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::filesystem::path scratchFolder(const std::string& name) {
+    auto folder = std::filesystem::path(STAMPWELL_SCRATCH_DIR) / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+namespace {
+
+int colourCount(ColorMode mode) {
+    return mode == ColorMode::Rgb || mode == ColorMode::Lab ? 3 : mode == ColorMode::Cmyk ? 4 : 1;
+}
+
+// Pattern value in 0..1 for a channel at a pixel.
+double patternValue(int channel, uint32_t x, uint32_t y, uint32_t w) {
+    if (channel < 0) return w > 1 ? double(x) / (w - 1) : 1.0;
+    return double((x * 37 + y * 11 + uint32_t(channel) * 80) % 256) / 255.0;
+}
+
+void putSample(std::vector<uint8_t>& plane, size_t index, int depth, double v) {
+    if (depth == 8) plane[index] = uint8_t(std::lround(v * 255));
+    if (depth == 16) {
+        uint16_t s = uint16_t(std::lround(v * 65535));
+        std::memcpy(&plane[index * 2], &s, 2);
+    }
+    if (depth == 32) {
+        float f = float(v);
+        std::memcpy(&plane[index * 4], &f, 4);
+    }
+}
+
+double getStored(const uint8_t* p, int depth) {
+    if (depth == 8) return p[0];
+    if (depth == 16) return p[0] << 8 | p[1];
+    uint32_t bits = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+double getNative(const std::vector<uint8_t>& plane, size_t index, int depth) {
+    if (depth == 8) return plane[index];
+    if (depth == 16) {
+        uint16_t s;
+        std::memcpy(&s, &plane[index * 2], 2);
+        return s;
+    }
+    float f;
+    std::memcpy(&f, &plane[index * 4], 4);
+    return f;
+}
+
+void putStored(uint8_t* p, int depth, double v) {
+    if (depth == 8) p[0] = uint8_t(v);
+    if (depth == 16) {
+        p[0] = uint8_t(uint32_t(v) >> 8);
+        p[1] = uint8_t(uint32_t(v));
+    }
+    if (depth == 32) {
+        float f = float(v);
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        for (int i = 0; i < 4; ++i) p[i] = uint8_t(bits >> (24 - 8 * i));
+    }
+}
+
+}  // namespace
+
+NewLayer patternLayer(const Document& doc, int32_t top, int32_t left, int32_t bottom, int32_t right) {
+    NewLayer layer;
+    layer.name = "Watermark";
+    layer.top = top;
+    layer.left = left;
+    layer.bottom = bottom;
+    layer.right = right;
+    const uint32_t w = uint32_t(right - left), h = uint32_t(bottom - top);
+    const int bytes = doc.depth() / 8;
+    for (int ch = -1; ch < colourCount(doc.colorMode()); ++ch) {
+        ChannelPlane plane{int16_t(ch), w, h, std::vector<uint8_t>(size_t(w) * h * bytes)};
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) putSample(plane.samples, size_t(y) * w + x, doc.depth(), patternValue(ch, x, y, w));
+        layer.channels.push_back(std::move(plane));
+    }
+    return layer;
+}
+
+std::vector<uint8_t> storedChannels(const NewLayer& layer, int depth) {
+    std::vector<uint8_t> out;
+    const int bytes = depth / 8;
+    for (int id = -1; id < int(layer.channels.size()) - 1; ++id)
+        for (const auto& c : layer.channels)
+            if (c.id == id)
+                for (size_t i = 0; i < c.samples.size(); i += bytes)
+                    for (int b = bytes - 1; b >= 0; --b) out.push_back(c.samples[i + size_t(b)]);
+    return out;
+}
+
+std::vector<uint8_t> expectedMerged(const Document& original, const NewLayer& layer) {
+    const int depth = original.depth(), bytes = depth / 8;
+    const uint32_t W = original.width(), H = original.height();
+    const double max = depth == 8 ? 255 : depth == 16 ? 65535 : 1.0;
+    Planar merged = original.decodeMergedRows(0, H);
+    std::vector<uint8_t> out;
+    const int colours = colourCount(original.colorMode());
+    const uint32_t lw = uint32_t(layer.right - layer.left);
+    const ChannelPlane* alpha = nullptr;
+    for (const auto& c : layer.channels)
+        if (c.id == -1) alpha = &c;
+    for (size_t k = 0; k < merged.channels.size(); ++k) {
+        const ChannelPlane& plane = merged.channels[k];
+        std::vector<uint8_t> stored(size_t(W) * H * bytes);
+        const ChannelPlane* colour = nullptr;
+        for (const auto& c : layer.channels)
+            if (c.id == int(k) && int(k) < colours) colour = &c;
+        const bool isAlpha = plane.id == -1;
+        for (uint32_t y = 0; y < H; ++y)
+            for (uint32_t x = 0; x < W; ++x) {
+                size_t i = size_t(y) * W + x;
+                double d = getNative(plane.samples, i, depth);
+                bool inside = int64_t(y) >= layer.top && int64_t(y) < layer.bottom && int64_t(x) >= layer.left &&
+                              int64_t(x) < layer.right;
+                if (inside && (colour || isAlpha)) {
+                    size_t li = size_t(y - layer.top) * lw + size_t(x - layer.left);
+                    double a = getNative(alpha->samples, li, depth) / max;
+                    double target = colour ? getNative(colour->samples, li, depth) : max;
+                    if (depth == 32)  // the document's own sample precision
+                        d = float(d) + float(a) * (float(target) - float(d));
+                    else
+                        d = std::floor(d + a * (target - d) + 0.5);
+                }
+                putStored(&stored[i * bytes], depth, d);
+            }
+        out.insert(out.end(), stored.begin(), stored.end());
+    }
+    (void)getStored;
+    return out;
+}
+
+}  // namespace stampwell::psd::testing
