@@ -1,0 +1,73 @@
+#include "filelist/file_helpers.h"
+
+#include "filelist/normalize_path.h"
+#include "platform/failure.h"
+
+namespace stampwell::filelist {
+
+bool PathExists(platform::FileSystem& fileSystem, const QString& path) {
+    try {
+        return fileSystem.pathExists(path);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool IsFolder(platform::FileSystem& fileSystem, const QString& path) {
+    try {
+        return fileSystem.isFolder(path);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool FileCanBeOpened(platform::FileSystem& fileSystem, const QString& path) {
+    try {
+        return fileSystem.fileCanBeOpened(path);
+    } catch (...) {
+        return false;
+    }
+}
+
+QStringList ListFolderFiles(platform::FileSystem& fileSystem, const QString& folder, const QString& pattern) {
+    const QString withSeparator = folder.endsWith(kSeparator) ? folder : folder + kSeparator;
+    QStringList listed;
+    try {
+        listed = fileSystem.listFiles(withSeparator, pattern);
+    } catch (const Failure& failure) {
+        if (failure.number() == failure_number::PathNotFound) return {};
+        throw;
+    }
+    QStringList retained;
+    retained.reserve(listed.size());
+    for (const QString& name : listed)
+        if (FileCanBeOpened(fileSystem, withSeparator + name)) retained.append(name);
+    return retained;
+}
+
+namespace {
+
+bool isControlOrQuestionMark(char16_t code) {
+    return code < 32 || (code >= 127 && code <= 159) || code == u'?';
+}
+
+}  // namespace
+
+bool NameHasUnsafeCharacters(const QString& name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar character = name[i];
+        if (isControlOrQuestionMark(character.unicode()) || character.unicode() == 0xFFFD) return true;
+        if (character.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            ++i;  // a whole pair is an ordinary character beyond the first plane
+        } else if (character.isSurrogate()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString BrowseForFolder(platform::FolderPicker& picker, const QString& prompt, const QString& initialFolder) {
+    return picker.browseForFolder(prompt, initialFolder);
+}
+
+}  // namespace stampwell::filelist

@@ -1,0 +1,124 @@
+#include "filelist/folder_walk.h"
+
+#include "filelist/file_helpers.h"
+#include "filelist/normalize_path.h"
+#include "platform/failure.h"
+
+#include <QFile>
+#include <set>
+#include <utility>
+
+namespace stampwell::filelist {
+
+namespace {
+
+const QString kLocation = QStringLiteral("in Lumetra2021/08/31.AddFolder.GetSubDirectories2016 ");
+
+constexpr int kHiddenSystemFolder = 22;          // directory + hidden + system
+constexpr int kHiddenSystemAliasFolder = 1046;   // the same, reached through a link
+
+using IdentitySet = std::set<std::pair<std::uint64_t, std::uint64_t>>;
+
+bool isLeftOut(int attributes) {
+    return attributes == kHiddenSystemFolder || attributes == kHiddenSystemAliasFolder;
+}
+
+bool withinPathLimit(const QString& text) { return QFile::encodeName(text).size() < kPathLimit; }
+
+bool acceptsSubfolderName(const QString& name) {
+    return withinPathLimit(name) && !NameHasUnsafeCharacters(name) && name != QLatin1String(".") &&
+           name != QLatin1String("..");
+}
+
+// One call of the walk: one level of folders. The walk's identities span every level, so a link
+// back to an ancestor or to a folder seen earlier is never added twice and the walk always ends.
+class LevelWalk {
+public:
+    LevelWalk(ScanContext context, IdentitySet& seen) : context_(context), seen_(seen) {}
+
+    void run(QStringList& folders, bool recurse) {
+        app::runTrapped(context_.reporter, kLocation, [&](app::Trap& trap) {
+            QStringList next;
+            bool localTrapArmed = false;
+            for (qsizetype i = 0; i < folders.size(); ++i) {
+                const QString folder = folders[i];
+                try {
+                    collectSubfolders(trap, folder, next, localTrapArmed);
+                } catch (...) {
+                    leaveOutUnlistable(folders, folder, i);
+                }
+            }
+            if (recurse && !next.isEmpty()) LevelWalk(context_, seen_).run(next, true);
+            for (const QString& candidate : next) appendAccepted(trap, candidate, folders);
+        });
+    }
+
+private:
+    // Statements run under the uniform trap until the first folder reaches its subfolders; from
+    // then on a failure ends the handling of the current folder without a message.
+    static void statement(app::Trap& trap, bool localTrapArmed, int line, const std::function<void()>& body) {
+        if (localTrapArmed)
+            body();
+        else
+            trap.line(line, body);
+    }
+
+    void collectSubfolders(app::Trap& trap, const QString& folder, QStringList& next, bool& localTrapArmed) {
+        if (!IsFolder(context_.fileSystem, folder)) return;
+        if (!withinPathLimit(folder)) return;
+        int attributes = -1;
+        bool root = false;
+        statement(trap, localTrapArmed, 30, [&] {
+            root = context_.fileSystem.isRootFolder(folder);
+            attributes = context_.fileSystem.attributes(folder);
+        });
+        statement(trap, localTrapArmed, 40, [&] { context_.events.processPendingEvents(); });
+        if (!root && isLeftOut(attributes)) return;
+        localTrapArmed = true;
+        const QStringList names = context_.fileSystem.listSubfolders(folder);
+        for (const QString& name : names) {
+            context_.events.processPendingEvents();
+            if (acceptsSubfolderName(name)) appendIfUnseen(folder + name + kSeparator, next);
+        }
+    }
+
+    void appendIfUnseen(const QString& subfolder, QStringList& next) {
+        const std::optional<platform::FolderIdentity> identity = context_.fileSystem.folderIdentity(subfolder);
+        if (identity && !seen_.insert({identity->device, identity->inode}).second) return;
+        next.append(subfolder);
+    }
+
+    // Only a denied or missing listing takes the folder, and its documents, out of the result.
+    static void leaveOutUnlistable(QStringList& folders, const QString& folder, qsizetype& current) {
+        const Failure failure = app::currentFailure();
+        if (failure.number() != failure_number::PermissionDenied && failure.number() != failure_number::PathNotFound)
+            return;
+        const qsizetype at = folders.indexOf(folder);
+        if (at < 0) return;
+        folders.removeAt(at);
+        if (at <= current) --current;
+    }
+
+    void appendAccepted(app::Trap& trap, const QString& candidate, QStringList& folders) {
+        if (!IsFolder(context_.fileSystem, candidate)) return;
+        trap.line(120, [&] { context_.events.processPendingEvents(); });
+        trap.line(130, [&] {
+            if (context_.fileSystem.isRootFolder(candidate) || !isLeftOut(context_.fileSystem.attributes(candidate)))
+                folders.append(candidate);
+        });
+    }
+
+    ScanContext context_;
+    IdentitySet& seen_;
+};
+
+}  // namespace
+
+void GetSubDirectories2016(ScanContext context, QStringList& folders, bool recurse) {
+    IdentitySet seen;
+    for (const QString& folder : folders)
+        if (const auto identity = context.fileSystem.folderIdentity(folder)) seen.insert({identity->device, identity->inode});
+    LevelWalk(context, seen).run(folders, recurse);
+}
+
+}  // namespace stampwell::filelist

@@ -1,0 +1,33 @@
+#include "filelist/removal.h"
+
+#include "app/trap.h"
+
+namespace stampwell::filelist {
+
+namespace {
+
+const QString kClearListLocation = QStringLiteral("in Markrun2021/08/31.Form1.PushButton5_Click ");
+
+bool isBusy(const platform::WindowPointer& pointer) { return pointer.pointer() == platform::PointerKind::Busy; }
+
+void removeSelectedEntry(platform::WindowPointer& pointer, FileList& list) {
+    if (isBusy(pointer) || list.EntryCount() == 0) return;
+    if (const std::optional<int> selected = list.SelectedEntry()) list.RemoveEntryAt(*selected);
+}
+
+}  // namespace
+
+void ListView1_DblClick(platform::WindowPointer& pointer, FileList& list) { removeSelectedEntry(pointer, list); }
+
+void ListView1_KeyDown(platform::WindowPointer& pointer, FileList& list, int keyCode) {
+    if (keyCode == kDeleteKeyCode) removeSelectedEntry(pointer, list);
+}
+
+void PushButton5_Click(app::Services& services, FileList& list) {
+    app::runTrapped(services.reporter, kClearListLocation, [&](app::Trap& trap) {
+        if (isBusy(services.pointer)) return;
+        trap.line(10, [&] { list.ClearEntries(); });
+    });
+}
+
+}  // namespace stampwell::filelist

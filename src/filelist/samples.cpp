@@ -1,0 +1,58 @@
+#include "filelist/samples.h"
+
+#include "app/settings.h"
+#include "app/trap.h"
+#include "filelist/file_helpers.h"
+#include "filelist/normalize_path.h"
+#include "filelist/scramble.h"
+
+namespace stampwell::filelist {
+
+namespace {
+
+const QString kLocation = QStringLiteral("in Markrun2021/08/31.Form1.PushButton6_Click ");
+const QString kRecordKey = QStringLiteral("Snapshot");
+const QChar kRecordSeparator = u'|';
+const QString kOpenFolderQuestion = QStringLiteral(
+    "Would you like this software to open the folder where these sample files are stored (so that you "
+    "can view them before working with them)?");
+constexpr int kBottomRightPlacement = 8;
+
+QString samplesFolder(const app::Services& services) {
+    return services.programFolder + kSeparator + QStringLiteral("Samples");
+}
+
+}  // namespace
+
+void RecordSampleFiles(app::Services& services) {
+    const QString folder = samplesFolder(services);
+    const QStringList names = ListFolderFiles(services.fileSystem, folder, QStringLiteral("*.*"));
+    QStringList paths;
+    paths.reserve(names.size());
+    for (const QString& name : names) paths.append(folder + kSeparator + name);
+    const QString plain = paths.join(kRecordSeparator);
+    app::WriteSetting(services.settings, kRecordKey, ScrambleText(plain, kScrambleKey, &services.events));
+}
+
+void LoadSampleFiles(app::Services& services, FileList& list) {
+    const QString stored = app::ReadSetting(services.settings, kRecordKey, false);
+    const QString plain = UnscrambleText(stored, kScrambleKey, &services.events);
+    const QStringList paths = plain.split(kRecordSeparator, Qt::SkipEmptyParts);
+    for (const QString& path : paths)
+        if (PathExists(services.fileSystem, path) && !list.IsPathInList(path)) list.AddEntry(path);
+    const platform::MessageAnswer answer =
+        services.messages.show(kOpenFolderQuestion, {}, platform::MessageButtons::YesNo);
+    if (answer == platform::MessageAnswer::Yes) services.shell.openFolder(samplesFolder(services) + kSeparator);
+}
+
+void PushButton6_Click(app::Services& services, FileList& list, app::JobControls& controls) {
+    app::runTrapped(services.reporter, kLocation, [&](app::Trap& trap) {
+        trap.line(10, [&] { LoadSampleFiles(services, list); });
+        trap.line(20, [&] {
+            controls.setWatermarkPath(services.programFolder + QStringLiteral("/Watermark/watermark.psd"));
+        });
+        trap.line(30, [&] { controls.setPlacementIndex(kBottomRightPlacement); });
+    });
+}
+
+}  // namespace stampwell::filelist

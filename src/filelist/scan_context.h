@@ -1,0 +1,32 @@
+#pragma once
+
+// What the folder walk and the document listing reach outside themselves. Narrower than the whole
+// service bundle so that a benchmark or a drop can run a scan without dialogs or an editor.
+
+#include "app/services.h"
+#include "app/trap.h"
+#include "platform/file_system.h"
+#include "platform/user_interaction.h"
+
+#include <functional>
+
+namespace stampwell::filelist {
+
+struct ScanContext {
+    platform::FileSystem& fileSystem;
+    platform::EventPump& events;
+    app::FailureReporter& reporter;
+
+    static ScanContext from(app::Services& services) {
+        return {services.fileSystem, services.events, services.reporter};
+    }
+};
+
+// Runs one numbered statement of the caller: under its trap, or with failures swallowed.
+using StatementRunner = std::function<void(int line, const std::function<void()>& statement)>;
+
+inline StatementRunner runUnderTrap(app::Trap& trap) {
+    return [&trap](int line, const std::function<void()>& statement) { trap.line(line, statement); };
+}
+
+}  // namespace stampwell::filelist

@@ -1,0 +1,107 @@
+#include "fakes.h"
+#include "filelist/add_buttons.h"
+#include "filelist/file_list.h"
+#include "filelist/removal.h"
+#include "temp_tree.h"
+
+#include <gtest/gtest.h>
+
+using namespace stampwell;
+using namespace stampwell::filelist;
+using namespace stampwell::testing;
+
+namespace {
+
+QStringList entries(const FileList& list) {
+    QStringList texts;
+    for (int i = 1; i <= list.EntryCount(); ++i) texts.append(list.EntryText(i));
+    return texts;
+}
+
+enum class Action { DoubleClick, DeleteKey, OtherKey, ClearList };
+
+void perform(Action action, FakeWorld& world, FileList& list) {
+    switch (action) {
+    case Action::DoubleClick: ListView1_DblClick(world.pointer, list); break;
+    case Action::DeleteKey: ListView1_KeyDown(world.pointer, list, kDeleteKeyCode); break;
+    case Action::OtherKey: ListView1_KeyDown(world.pointer, list, 8); break;  // backspace
+    case Action::ClearList: PushButton5_Click(world.services, list); break;
+    }
+}
+
+}  // namespace
+
+TEST(Removal, ActsOnTheSelectedEntryOnlyWhenNotBusy) {
+    struct Case {
+        const char* what;
+        Action action;
+        platform::PointerKind pointer;
+        std::optional<int> selected;
+        QStringList expected;
+    } const cases[] = {
+        {"double-click", Action::DoubleClick, platform::PointerKind::Default, 2, {"a", "c"}},
+        {"delete key", Action::DeleteKey, platform::PointerKind::Custom, 1, {"b", "c"}},
+        {"other key", Action::OtherKey, platform::PointerKind::Default, 2, {"a", "b", "c"}},
+        {"double-click, none selected", Action::DoubleClick, platform::PointerKind::Default, std::nullopt,
+         {"a", "b", "c"}},
+        {"delete key, none selected", Action::DeleteKey, platform::PointerKind::Default, std::nullopt,
+         {"a", "b", "c"}},
+        {"clear list", Action::ClearList, platform::PointerKind::Arrow, 2, {}},
+        {"double-click while busy", Action::DoubleClick, platform::PointerKind::Busy, 2, {"a", "b", "c"}},
+        {"delete key while busy", Action::DeleteKey, platform::PointerKind::Busy, 2, {"a", "b", "c"}},
+        {"clear list while busy", Action::ClearList, platform::PointerKind::Busy, 2, {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        FakeWorld world;
+        FileList list;
+        for (const char* text : {"a", "b", "c"}) list.AddEntry(text);
+        if (c.selected) list.SelectEntry(*c.selected);
+        world.pointer.kind = c.pointer;
+        perform(c.action, world, list);
+        EXPECT_EQ(entries(list), c.expected) << c.what;
+        EXPECT_TRUE(world.reporter.reports.empty()) << c.what;
+        EXPECT_TRUE(world.messages.shown.empty()) << c.what;
+    }
+}
+
+TEST(Removal, OnAnEmptyListNothingHappens) {
+    for (const Action action : {Action::DoubleClick, Action::DeleteKey, Action::ClearList}) {
+        FakeWorld world;
+        FileList list;
+        perform(action, world, list);
+        EXPECT_EQ(list.EntryCount(), 0);
+        EXPECT_TRUE(world.messages.shown.empty());
+    }
+}
+
+TEST(Removal, NewEntriesGoBelowTheRestAfterRemovalAndClearing) {
+    FakeWorld world;
+    FileList list;
+    for (const char* text : {"a", "b", "c"}) list.AddEntry(text);
+    list.SelectEntry(1);
+    ListView1_DblClick(world.pointer, list);
+    list.AddEntry("d");
+    EXPECT_EQ(entries(list), (QStringList{"b", "c", "d"}));
+    PushButton5_Click(world.services, list);
+    list.AddEntry("e");
+    EXPECT_EQ(entries(list), QStringList{"e"});
+}
+
+TEST(Removal, ClicksDuringAFolderScanChangeNothing) {
+    TempTree tree;
+    tree.file("sub/doc.psd");
+    FakeWorld world;
+    FileList list;
+    list.AddEntry("/earlier.psd");
+    list.SelectEntry(1);
+    // The scan lets window events run: the user double-clicks, presses Delete and "Clear List".
+    world.events.onEvents = [&] {
+        ListView1_DblClick(world.pointer, list);
+        ListView1_KeyDown(world.pointer, list, kDeleteKeyCode);
+        PushButton5_Click(world.services, list);
+    };
+    world.folderPicker.chosen = tree.root();
+    PushButton3_Click(world.services, list);
+    EXPECT_GT(world.events.count, 0);
+    EXPECT_EQ(entries(list), (QStringList{"/earlier.psd", tree.path("sub/doc.psd")}));
+}
