@@ -18,7 +18,7 @@ import tempfile
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import SKIP, Session, TestFailure, check, folder_state, require_tools, wait_for_main_window
-import sample_record
+import stored_settings
 import stamped_documents
 
 PREFIX = "usr"
@@ -110,7 +110,7 @@ def installed(package_dir, artefacts):
             session.start("/usr/bin/stampwell")
             main = wait_for_main_window(session, artefacts)
             shot = session.screenshot(main, os.path.join(artefacts, "window.png"))
-            recorded = sample_record.recorded_samples(session.config)
+            recorded = stored_settings.recorded_samples(session.config)
             shipped = sorted(os.path.join(program_folder, "Samples", n)
                              for n in os.listdir(os.path.join(program_folder, "Samples")))
             check(recorded is not None and sorted(recorded) == shipped,

@@ -13,7 +13,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import (SKIP, TITLE, Session, TestFailure, check, fail_on_error_report,
                              folder_state, require_tools, settings_files, twips, wait_for_main_window)
-import sample_record
+import stored_settings
 import stamped_documents
 
 def centre(left, top, width, height):
@@ -80,7 +80,7 @@ def drive_the_window(session, program, samples, watermark_size, artefacts):
 
     session.start(link)
     main = wait_for_main_window(session, artefacts)
-    recorded = sample_record.recorded_samples(session.config)
+    recorded = stored_settings.recorded_samples(session.config)
     check(recorded is not None and sorted(recorded) == samples,
           "started through a link, the program recorded the samples %s, expected %s" % (recorded, samples))
 
@@ -91,6 +91,9 @@ def drive_the_window(session, program, samples, watermark_size, artefacts):
     session.click(main, *OUTPUT_FOLDER_BOX)
     session.key("ctrl+a")
     session.type_text(output)
+    # The box stores its text at every keystroke: once the whole path is stored, the typing is done.
+    session.wait_for("the typed output folder to be stored",
+                     lambda: stored_settings.stored_value(session.config, "Text2") == output, 15)
     session.screenshot(main, os.path.join(artefacts, "window.png"))
 
     session.click(main, *START_BUTTON)

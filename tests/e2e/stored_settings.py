@@ -1,8 +1,8 @@
-"""Reads the sample record the program keeps in its settings file, independently of the program:
-Qt's INI escapes first, then the character-by-character scrambling with the key "quiltmap".
+"""Reads the values the program keeps in its settings file, independently of the program: Qt's INI
+escapes, and for the sample record the character-by-character scrambling with the key "quiltmap".
 
-The record holds the full paths of the samples as the program saw them at its first start, so it
-shows which program folder the running program resolved."""
+The sample record holds the full paths of the samples as the program saw them at its first start,
+so it shows which program folder the running program resolved."""
 import os
 
 KEY = "quiltmap"
@@ -51,7 +51,7 @@ def unscramble(text):
     return bytes(codes).decode("utf-8")
 
 
-def read_raw_value(config_home, section, key):
+def read_raw_value(config_home, key, section="Stampwell"):
     for root, _, files in os.walk(config_home):
         for name in files:
             current = None
@@ -65,10 +65,16 @@ def read_raw_value(config_home, section, key):
     return None
 
 
+def stored_value(config_home, key):
+    """The text stored under `key`, or None when there is none."""
+    raw = read_raw_value(config_home, key)
+    return None if raw is None else ini_unescape(raw)
+
+
 def recorded_samples(config_home):
     """The recorded sample paths, or None when no record was written."""
-    raw = read_raw_value(config_home, "Stampwell", "Snapshot")
-    if raw is None:
+    scrambled = stored_value(config_home, "Snapshot")
+    if scrambled is None:
         return None
-    plain = unscramble(ini_unescape(raw))
+    plain = unscramble(scrambled)
     return plain.split("|") if plain else []
