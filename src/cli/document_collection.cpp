@@ -1,0 +1,50 @@
+#include "cli/document_collection.h"
+
+#include "filelist/file_helpers.h"
+#include "filelist/folder_documents.h"
+#include "filelist/folder_walk.h"
+
+#include <QDir>
+
+namespace stampwell::cli {
+
+namespace {
+
+const QString kFolderScanLocation = QStringLiteral("in Markrun2021/08/31.Form1.PushButton3_Click ");
+
+class NoEvents : public platform::EventPump {
+public:
+    void processPendingEvents() override {}
+};
+
+// The folder picker hands over a full path without a final separator (the root keeps its "/").
+QString asPickedFolder(const QString& argument) {
+    return QDir::cleanPath(QDir::current().absoluteFilePath(argument));
+}
+
+void addFolder(const QString& folder, platform::FileSystem& fileSystem, app::FailureReporter& reporter,
+               filelist::FileList& list) {
+    NoEvents events;
+    app::runTrapped(reporter, kFolderScanLocation, [&](app::Trap& trap) {
+        QStringList folders{folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')};
+        trap.line(50, [&] {
+            filelist::GetSubDirectories2016(filelist::ScanContext{fileSystem, events, reporter}, folders, true);
+        });
+        filelist::AddDocumentsOfFolders(fileSystem, list, folders, QStringLiteral("*.psd"), filelist::runUnderTrap(trap));
+    });
+}
+
+}  // namespace
+
+void collectDocuments(const QStringList& paths, platform::FileSystem& fileSystem, app::FailureReporter& reporter,
+                      filelist::FileList& list) {
+    for (const QString& path : paths) {
+        if (filelist::IsFolder(fileSystem, path)) {
+            addFolder(asPickedFolder(path), fileSystem, reporter, list);
+        } else {
+            list.AddEntry(QDir::current().absoluteFilePath(path));
+        }
+    }
+}
+
+}  // namespace stampwell::cli
