@@ -1,6 +1,5 @@
 #include "cli_process.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,21 +14,6 @@ void writeFile(const QString& path, const QByteArray& bytes = "x") {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(bytes);
-}
-
-QString programFolder() { return QStringLiteral(STAMPWELL_PROGRAM_DIR); }
-
-QStringList sampleDocuments() {
-    const QDir samples(programFolder() + "/Samples");
-    QStringList paths;
-    for (const QString& name : samples.entryList(QDir::Files, QDir::Name)) paths << samples.filePath(name);
-    return paths;
-}
-
-QByteArray digestOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 }  // namespace
