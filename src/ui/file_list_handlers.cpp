@@ -1,0 +1,26 @@
+#include "ui/file_list_handlers.h"
+
+#include "filelist/add_buttons.h"
+#include "filelist/removal.h"
+#include "filelist/samples.h"
+#include "ui/common_dialog.h"
+#include "ui/file_list_view.h"
+
+#include <QPushButton>
+#include <QTreeView>
+
+namespace stampwell::ui {
+
+void connectFileListHandlers(MainWindow& window, app::Services& services, filelist::FileList& fileList) {
+    new FileListViewBehaviour(*window.listView(), services, fileList, services.programFolder + "/drag.ico");
+    QObject::connect(window.pushButton(1), &QPushButton::clicked, &window,
+                     [&] { filelist::PushButton1_Click(services, commonDialogOf(window), fileList); });
+    QObject::connect(window.pushButton(3), &QPushButton::clicked, &window,
+                     [&] { filelist::PushButton3_Click(services, fileList); });
+    QObject::connect(window.pushButton(5), &QPushButton::clicked, &window,
+                     [&] { filelist::PushButton5_Click(services, fileList); });
+    QObject::connect(window.pushButton(6), &QPushButton::clicked, &window,
+                     [&] { filelist::PushButton6_Click(services, fileList, window.jobControls()); });
+}
+
+}  // namespace stampwell::ui
