@@ -65,7 +65,9 @@ TEST(Corpus, StructureMatchesWhatTheDocumentsAreKnownToHold) {
         EXPECT_EQ(doc->layers().size(), k.records);
         EXPECT_EQ(doc->mergedHasTransparency(), k.transparency);
         EXPECT_EQ(doc->mergedIsPlaceholder(), k.placeholder);
-        if (k.topName) EXPECT_EQ(doc->layers().back().name, k.topName);
+        if (k.topName) {
+            EXPECT_EQ(doc->layers().back().name, k.topName);
+        }
     }
     auto groups = Document::open(corpusFolder() / "psapi_Groups_8bit.psd");
     EXPECT_EQ(groups->layers().front().kind, LayerKind::GroupEnd);
@@ -135,9 +137,13 @@ void checkWithOwnReader(const Document& original, const Document& result, const 
     for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(sameRecord(before[i], after[i])) << "record " << i;
     std::set<uint32_t> ids;
     for (const auto& l : after)
-        if (l.layerId) EXPECT_TRUE(ids.insert(*l.layerId).second) << "duplicate layer id " << *l.layerId;
+        if (l.layerId) {
+            EXPECT_TRUE(ids.insert(*l.layerId).second) << "duplicate layer id " << *l.layerId;
+        }
     ASSERT_TRUE(after[index].layerId.has_value());
-    if (result.targetLayerIndex()) EXPECT_EQ(*result.targetLayerIndex(), int(index));
+    if (result.targetLayerIndex()) {
+        EXPECT_EQ(*result.targetLayerIndex(), int(index));
+    }
     if (added == 2) {
         EXPECT_EQ(after[0].name, "Background");
         EXPECT_EQ(after[0].bounds, (Rect{0, 0, int32_t(original.height()), int32_t(original.width())}));

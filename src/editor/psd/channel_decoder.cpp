@@ -36,11 +36,13 @@ std::vector<uint8_t> decodeLayerChannel(ByteCursor c, const ChannelGeometry& g) 
     if (total > g.maxAllocation)
         c.fail("channel of " + std::to_string(total) + " bytes exceeds the allocation limit");
     std::vector<uint8_t> out;
-    if (c.remaining() == 0 || total == 0) {
-        out.assign(total, 0);  // a channel with no data at all is empty
+    if (c.remaining() == 0) {
+        out.assign(total, 0);  // a channel with no data at all, not even a compression code
         return out;
     }
     uint16_t code = c.u16("compression");
+    if (code > 3) c.failAt(start, "unknown compression " + std::to_string(code));
+    if (total == 0) return out;
     uint64_t payload = c.remaining();
     switch (code) {
         case 0:

@@ -12,7 +12,7 @@
 
 namespace stampwell::psd {
 
-class DocumentData;
+struct DocumentData;
 
 // A PSD or PSB document opened for reading its structure; pixels are decoded on demand from the
 // file, which stays open. One layer can be added; saving streams the original bytes through and

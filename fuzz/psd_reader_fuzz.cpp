@@ -1,0 +1,66 @@
+// Opens arbitrary bytes as a document, decodes every layer and the merged image, and when it
+// reads, adds a layer and writes the result to memory: nothing may crash, hang or leak.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "editor/psd/document.h"
+
+using namespace stampwell::psd;
+
+namespace {
+
+std::string scratchPath() {
+    static std::string path = [] {
+        std::string p = "/tmp/stampwell-fuzz-" + std::to_string(::getpid()) + ".psd";
+        std::atexit([] { std::remove(scratchPath().c_str()); });
+        return p;
+    }();
+    return path;
+}
+
+NewLayer smallLayer(const Document& doc) {
+    NewLayer layer;
+    layer.name = "Watermark";
+    layer.top = int32_t(doc.height()) - 2;
+    layer.left = int32_t(doc.width()) - 3;
+    layer.bottom = layer.top + 4;
+    layer.right = layer.left + 5;
+    const size_t bytes = doc.depth() / 8 * 20;
+    for (int id = -1; id < doc.colorChannelCount(); ++id)
+        layer.channels.push_back({int16_t(id), 5, 4, std::vector<uint8_t>(bytes, 0x7F)});
+    return layer;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(scratchPath().c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    Limits limits;
+    limits.maxAllocation = 64u << 20;
+    limits.maxPsdDimension = 4096;
+    limits.maxPsbDimension = 4096;
+    try {
+        auto doc = Document::open(scratchPath(), limits);
+        for (size_t i = 0; i < doc->layers().size(); ++i) {
+            try {
+                doc->decodeLayerChannels(i);
+            } catch (const Error&) {
+            }
+        }
+        if (uint64_t(doc->width()) * doc->height() <= (1u << 20)) doc->decodeMergedRows(0, doc->height());
+        if (doc->canHoldLayers()) {
+            doc->addLayer(smallLayer(*doc), doc->layers().size());
+            std::ostringstream out;
+            doc->write(out);
+        }
+    } catch (const Error&) {
+    }
+    return 0;
+}
