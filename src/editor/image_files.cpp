@@ -163,6 +163,13 @@ Bytes readWholeFile(const std::string& path) {
     return data;
 }
 
+void writeWholeFileCreating(const std::string& path, const Bytes& data) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw editorError(saveFailureReason(errno));
+    ::close(fd);
+    writeWholeFile(path, data);
+}
+
 void writeWholeFile(const std::string& path, const Bytes& data) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) throw editorError(saveFailureReason(errno));

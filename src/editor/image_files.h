@@ -49,6 +49,7 @@ Bytes toRgba8(const RgbaImage& image);
 // Reading and writing whole files; failures name the path and the reason.
 Bytes readWholeFile(const std::string& path);
 Bytes readFileHead(const std::string& path, std::size_t count);
-void writeWholeFile(const std::string& path, const Bytes& data);
+void writeWholeFile(const std::string& path, const Bytes& data);  // the file must exist
+void writeWholeFileCreating(const std::string& path, const Bytes& data);
 
 }  // namespace stampwell::editor

@@ -111,6 +111,9 @@ Bytes encodeJpeg(const RgbaImage& source) {
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 92, TRUE);
+    // Full-resolution colour (4:4:4): watermarks are mostly sharp colour edges, which halved chroma
+    // would smear.
+    for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
     info.density_unit = 1;
     info.X_density = info.Y_density = static_cast<UINT16>(source.resolution + 0.5);
     jpeg_start_compress(&info, TRUE);

@@ -1,0 +1,80 @@
+// Documents that cannot be opened, or cannot take a pasted layer, fail with a message that names the
+// file and says why.
+
+#include "editor/application.h"
+#include "test_support.h"
+#include "watermark_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace stampwell::editor::test {
+namespace {
+
+std::string openFailure(const std::string& path) {
+    EmbeddedApplication app;
+    try {
+        app.open(path);
+    } catch (const Failure& failure) {
+        return failure.description();
+    }
+    return "(opened)";
+}
+
+TEST(OpenFailures, EachNamesTheFileAndTheReason) {
+    ScratchFolder scratch;
+    writeFile(scratch.file("notes.psd"), "This is plain text, not a document.\n");
+    writeFile(scratch.file("empty.png"), "");
+    writeFile(scratch.file("fake.png"), "\x89PNG\r\n\x1a\n but nothing after");
+    std::filesystem::create_directory(scratch.file("folder.psd"));
+    // A real document cut off in the middle of its layer records.
+    const std::string psd = scratch.file("whole.psd");
+    writePsdWatermark(psd, watermarkArtwork());
+    const std::string whole = readFile(psd);
+    writeFile(scratch.file("truncated.psd"), whole.substr(0, whole.size() / 3));
+
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"missing.psd", "does not exist"},
+        {"notes.psd", "not a known image format"},
+        {"empty.png", "empty"},
+        {"fake.png", "PNG"},
+        {"folder.psd", "folder"},
+        {"truncated.psd", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string message = openFailure(scratch.file(c.name));
+        EXPECT_NE(message, "(opened)") << c.name;
+        EXPECT_NE(message.find(scratch.file(c.name)), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+}
+
+TEST(OpenFailures, DocumentsWithoutLayersRefuseAPasteAndSaySo) {
+    if (corpusFolder().empty()) GTEST_SKIP() << "the shared corpus is absent";
+    EmbeddedApplication app;
+    ScratchFolder scratch;
+    writePngWatermark(scratch.file("mark.png"), watermarkArtwork());
+    auto mark = app.open(scratch.file("mark.png"));
+    mark->selection().selectAll();
+    mark->selection().copy();
+    for (const char* file : {"psdtools_colormodes_4x4_8bit_index_color.psd", "psdtools_colormodes_4x4_1bit_bitmap.psd",
+                             "psdtools_colormodes_4x4_16bit_multichannel.psd"}) {
+        auto document = app.open(corpusFile(file));
+        try {
+            document->paste();
+            ADD_FAILURE() << file << " accepted a pasted layer";
+        } catch (const Failure& failure) {
+            EXPECT_NE(failure.description().find("cannot hold layers"), std::string::npos) << failure.description();
+            EXPECT_NE(failure.description().find(file), std::string::npos) << failure.description();
+        }
+        EXPECT_EQ(document->layers().count(), 0);
+        document->close(platform::CloseWithoutSaving);
+    }
+}
+
+}  // namespace
+}  // namespace stampwell::editor::test
