@@ -1,0 +1,69 @@
+#include "app/form_load.h"
+
+#include "app/application_title.h"
+#include "app/constants.h"
+#include "app/integer_text.h"
+#include "app/presence_check.h"
+#include "app/settings.h"
+#include "app/skin.h"
+
+#include <array>
+
+namespace stampwell::app {
+
+namespace {
+
+const std::array<QString, 9> kPlacementLines = {
+    QStringLiteral(" Put watermark in the upper-left"),    QStringLiteral(" Put watermark in the upper-middle"),
+    QStringLiteral(" Put watermark in the upper-right"),   QStringLiteral(" Put watermark in the middle-left"),
+    QStringLiteral(" Put watermark in the middle-middle"), QStringLiteral(" Put watermark in the middle-right"),
+    QStringLiteral(" Put watermark in the bottom-left"),   QStringLiteral(" Put watermark in the bottom-middle"),
+    QStringLiteral(" Put watermark in the bottom-right"),
+};
+
+inline constexpr int kListColumnTwips = 7000;
+
+void loadHandPointer(Services& services, StartupWindow& window) {
+    const QString path = services.programFolder + QStringLiteral("/HAND-M.CUR");
+    if (services.fileSystem.pathExists(path)) window.loadCustomPointer(path);
+}
+
+void recordSamplesOnce(Services& services, const StartupInputs& inputs) {
+    if (!ReadSetting(services.settings, QStringLiteral("Snapshot"), QString()).isEmpty()) return;
+    if (inputs.recordSampleFiles) inputs.recordSampleFiles(services);
+}
+
+// Selecting the line fires the placement list's handler, which stores the index back.
+void restorePlacement(Services& services, StartupWindow& window) {
+    const QString stored = ReadSetting(services.settings, QStringLiteral("Combo1"), 0);
+    window.jobControls().setPlacementIndex(ToInteger16(stored));
+}
+
+// The default is computed first, so a missing desktop is reported even when a folder is stored.
+void restoreOutputFolder(Services& services, StartupWindow& window, const StartupInputs& inputs) {
+    const QString desktop = GetDesktopFolder(inputs.locateDesktop);
+    window.jobControls().setOutputFolder(ReadSetting(services.settings, QStringLiteral("Text2"), desktop));
+}
+
+}  // namespace
+
+void Form_Load(Services& services, StartupWindow& window, const StartupInputs& inputs) {
+    runTrapped(services.reporter, kFormLoadLocation, [&](Trap& trap) {
+        trap.line(10, [&] { ApplySkin(services.fileSystem, services.programFolder, window); });
+        trap.line(20, [&] { window.setCaption(kProductName); });
+        trap.line(30, [&] { window.setProgramIcon(); });
+        trap.line(40, [&] { SetApplicationTitle(); });
+        trap.line(50, [&] { loadHandPointer(services, window); });
+        trap.line(60, [&] { MaybeOpenWebSite(services.shell, inputs.drawOneToHundred); });
+        trap.line(70, [&] { recordSamplesOnce(services, inputs); });
+        trap.line(80, [&] { window.addFileListColumn(QStringLiteral("Photoshop File(s)")); });
+        trap.line(81, [&] { window.setFileListColumnWidth(1, kListColumnTwips); });
+        for (int i = 0; i < static_cast<int>(kPlacementLines.size()); ++i)
+            trap.line(90 + i, [&] { window.addPlacementLine(kPlacementLines[i]); });
+        trap.line(100, [&] { restorePlacement(services, window); });
+        trap.line(110, [&] { restoreOutputFolder(services, window, inputs); });
+        trap.line(120, [&] { TestEditorPresence(services.editorFactory, services.messages); });
+    });
+}
+
+}  // namespace stampwell::app

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/startup_window.h"
+#include "platform/file_system.h"
+
+#include <QString>
+
+namespace stampwell::app {
+
+// ApplySkin: with a plain file at program folder + "/x/o.cjs", the window takes the button-face colour.
+void ApplySkin(platform::FileSystem& fileSystem, const QString& programFolder, StartupWindow& window);
+
+}  // namespace stampwell::app

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/image_editor.h"
+
+#include <memory>
+
+namespace stampwell::platform {
+
+// The image editor that the program drives: the one factory both the window and the command line use.
+std::unique_ptr<ImageEditorFactory> makeDefaultEditorFactory();
+
+}  // namespace stampwell::platform

@@ -1,0 +1,19 @@
+#include "ui/choice_wiring.h"
+
+#include "app/choice_handlers.h"
+
+namespace stampwell::ui {
+
+void connectChoiceHandlers(MainWindow& window, platform::SettingsStore& store) {
+    QObject::connect(&window, &MainWindow::placementChosen, &window, [&window, &store] {
+        window.runControlHandler([&] { app::Combo1_Click(store, window); });
+    });
+    QObject::connect(&window, &MainWindow::placementTextChanged, &window, [&window, &store] {
+        window.runControlHandler([&] { app::Combo1_Change(store, window); });
+    });
+    QObject::connect(&window, &MainWindow::outputFolderChanged, &window, [&window, &store] {
+        window.runControlHandler([&] { app::Text2_Change(store, window); });
+    });
+}
+
+}  // namespace stampwell::ui

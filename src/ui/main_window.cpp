@@ -1,0 +1,278 @@
+#include "ui/main_window.h"
+
+#include "platform/failure.h"
+#include "ui/captioned_progress_bar.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTreeView>
+
+#include <algorithm>
+#include <utility>
+
+namespace stampwell::ui {
+
+namespace {
+
+inline constexpr int kClientWidthTwips = 8040;
+inline constexpr int kClientHeightTwips = 7485;
+inline constexpr int kIndexOutOfBounds = 35600;
+
+const QString kListToolTip = QStringLiteral(
+    "Drag and drop files here. Double-click item to remove it. Move | line to right and out of window "
+    "to reveal full names.");
+
+QFont arialBold(double points) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+void paintBackground(QWidget& widget, const QColor& colour) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, colour);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+template <class Control>
+Control* place(Control* control, const char* name, QRect twips) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    return control;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect twips) {
+    auto* button = place(new QPushButton(caption, parent), name, twips);
+    button->setFont(arialBold(11.25));
+    return button;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(filelist::FileList& fileList, platform::qt::QtWindowPointer& pointer, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      fileList_(fileList),
+      pointer_(pointer) {
+    setObjectName(QStringLiteral("Form1"));
+    setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
+    paintBackground(*this, Qt::white);
+    buildFrames();
+    buildControls();
+    applyFonts();
+    applyKeyboardOrder();
+    watchPointerFeedback();
+    pointer_.setWindow(this);
+}
+
+void MainWindow::buildFrames() {
+    frame4_ = place(new QGroupBox(QStringLiteral("Watermark Image"), this), "Frame4", {120, 3750, 7800, 800});
+    frame2_ = place(new QGroupBox(QStringLiteral("Watermark Placement"), this), "Frame2", {120, 4620, 7800, 800});
+    frame1_ = place(new QGroupBox(QStringLiteral("Save Results To This Folder"), this), "Frame1",
+                    {120, 5520, 7800, 795});
+    for (QGroupBox* frame : {frame1_, frame2_, frame4_}) paintBackground(*frame, Qt::white);
+}
+
+void MainWindow::buildControls() {
+    listView_ = place(new QTreeView(this), "ListView1", {120, 120, 7800, 2535});
+    listView_->setModel(&fileList_);
+    listView_->setSelectionModel(fileList_.selectionModel());
+    listView_->setRootIsDecorated(false);
+    listView_->setItemsExpandable(false);
+    listView_->setUniformRowHeights(true);
+    // The one column may be dragged wider than the list, so the full names can be read.
+    listView_->header()->setStretchLastSection(false);
+    listView_->setHeaderHidden(true);  // start-up adds the column
+    listView_->setToolTip(kListToolTip);
+
+    auto& b = pushButtons_;
+    b[0] = makeButton(this, "PushButton1", QStringLiteral("Add Photoshop File(s)"), {120, 2750, 3840, 405});
+    b[2] = makeButton(this, "PushButton3", QStringLiteral("Add All File(s) In Folder"), {4080, 2750, 3840, 405});
+    b[4] = makeButton(this, "PushButton5", QStringLiteral("Clear List"), {120, 3260, 3840, 405});
+    b[5] = makeButton(this, "PushButton6", QStringLiteral("Load Sample/Example Files"), {4080, 3260, 3840, 405});
+
+    text1_ = place(new QLineEdit(frame4_), "Text1", {240, 300, 5895, 345});
+    b[3] = makeButton(frame4_, "PushButton4", QStringLiteral("..."), {6240, 300, 600, 345});
+    b[7] = makeButton(frame4_, "PushButton8", QStringLiteral("?"), {6960, 300, 600, 345});
+
+    combo1_ = place(new QComboBox(frame2_), "Combo1", {240, 300, 7320, 345});
+    connect(combo1_, &QComboBox::currentIndexChanged, this, &MainWindow::placementChosen);
+    connect(combo1_, &QComboBox::currentTextChanged, this, &MainWindow::placementTextChanged);
+
+    text2_ = place(new QLineEdit(frame1_), "Text2", {240, 300, 6600, 345});
+    connect(text2_, &QLineEdit::textChanged, this, &MainWindow::outputFolderChanged);
+    b[6] = makeButton(frame1_, "PushButton7", QStringLiteral("..."), {6960, 300, 600, 345});
+
+    b[1] = makeButton(this, "PushButton2", QStringLiteral("Start Applying Watermark"), {120, 6435, 7800, 405});
+
+    progressBar_ = place(new CaptionedProgressBar(this), "ProgressBar1", {120, 6960, 7800, 405});
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(true);
+    progressBar_->setAlignment(Qt::AlignCenter);
+    progressBar_->setCaption(QStringLiteral("Progress Bar"));
+}
+
+void MainWindow::applyFonts() {
+    setFont(arialBold(9));
+    for (QPushButton* button : pushButtons_) button->setFont(arialBold(11.25));
+}
+
+void MainWindow::applyKeyboardOrder() {
+    const std::array<QWidget*, 16> designed = {
+        listView_,       progressBar_,    frame2_,         combo1_,         frame4_,         text1_,
+        pushButtons_[3], pushButtons_[0], pushButtons_[2], pushButtons_[1], pushButtons_[4], pushButtons_[5],
+        frame1_,         text2_,          pushButtons_[6], pushButtons_[7]};
+    // Frames and the progress bar take no focus; Qt only chains widgets that do.
+    QWidget* previous = nullptr;
+    for (QWidget* widget : designed) {
+        if (widget->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+QPushButton* MainWindow::pushButton(int number) const {
+    return number >= 1 && number <= 8 ? pushButtons_[number - 1] : nullptr;
+}
+
+QGroupBox* MainWindow::frame(int number) const {
+    switch (number) {
+    case 1: return frame1_;
+    case 2: return frame2_;
+    case 4: return frame4_;
+    default: return nullptr;
+    }
+}
+
+QProgressBar* MainWindow::progressBar() const { return progressBar_; }
+
+void MainWindow::centreOnScreen() {
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameSize(), screen->availableGeometry()).topLeft());
+}
+
+void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
+
+void MainWindow::setProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/stampwell/icons/stampwell-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
+}
+
+void MainWindow::applyButtonFaceColour() {
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    paintBackground(*this, buttonFace);
+    for (QGroupBox* frame : {frame1_, frame2_, frame4_}) paintBackground(*frame, buttonFace);
+}
+
+void MainWindow::loadCustomPointer(const QString& path) {
+    pointer_.setCustomCursor(platform::qt::loadCursorFile(path));
+}
+
+void MainWindow::addFileListColumn(const QString& header) {
+    fileList_.setHeaderData(0, Qt::Horizontal, header);
+    listView_->setHeaderHidden(false);
+}
+
+void MainWindow::setFileListColumnWidth(int column, int twips) {
+    if (column < 1 || column > listView_->header()->count() || listView_->isHeaderHidden())
+        throw Failure(kIndexOutOfBounds, "Index out of bounds");
+    listView_->header()->resizeSection(column - 1, twipsToPixels(twips));
+}
+
+// Appending never selects a line; only start-up's restore and the user do.
+void MainWindow::addPlacementLine(const QString& line) {
+    const int selected = combo1_->currentIndex();
+    const QSignalBlocker quiet(combo1_);
+    combo1_->addItem(line);
+    combo1_->setCurrentIndex(selected);
+}
+
+QString MainWindow::watermarkPath() const { return text1_->text(); }
+void MainWindow::setWatermarkPath(const QString& path) { text1_->setText(path); }
+
+int MainWindow::placementIndex() const { return combo1_->currentIndex(); }
+
+void MainWindow::runControlHandler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        handlerFailure_ = std::current_exception();
+    }
+}
+
+template <class Change>
+void MainWindow::changeAndRethrow(Change change) {
+    handlerFailure_ = nullptr;
+    change();
+    if (auto failure = std::exchange(handlerFailure_, nullptr)) std::rethrow_exception(failure);
+}
+
+void MainWindow::setPlacementIndex(int index) {
+    if (index < -1 || index >= combo1_->count())
+        throw Failure(failure_number::InvalidPropertyValue, "Invalid property value");
+    changeAndRethrow([&] { combo1_->setCurrentIndex(index); });
+}
+
+QString MainWindow::outputFolder() const { return text2_->text(); }
+void MainWindow::setOutputFolder(const QString& text) {
+    changeAndRethrow([&] { text2_->setText(text); });
+}
+
+void MainWindow::setProgress(double percent, const QString& text) {
+    progressBar_->setValue(qBound(0, qRound(percent), 100));
+    progressBar_->setCaption(text);
+}
+
+void MainWindow::watchPointerFeedback() {
+    setMouseTracking(true);
+    installEventFilter(this);
+    for (QWidget* watched : std::initializer_list<QWidget*>{frame1_, frame2_, frame4_, listView_->viewport()}) {
+        watched->setMouseTracking(true);
+        watched->installEventFilter(this);
+    }
+    for (QPushButton* button : pushButtons_) {
+        button->setMouseTracking(true);
+        button->installEventFilter(this);
+    }
+    // A move over a control must not also count as a move over the frame or window beneath it.
+    for (QWidget* control : std::initializer_list<QWidget*>{listView_, listView_->viewport(), text1_, text2_,
+                                                            combo1_, progressBar_})
+        control->setAttribute(Qt::WA_NoMousePropagation);
+    for (QPushButton* button : pushButtons_) button->setAttribute(Qt::WA_NoMousePropagation);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        const bool overButton = std::find(pushButtons_.begin(), pushButtons_.end(), watched) != pushButtons_.end();
+        showPointerUnlessBusy(overButton ? platform::PointerKind::Custom : platform::PointerKind::Default);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::showPointerUnlessBusy(platform::PointerKind kind) {
+    if (pointer_.pointer() == platform::PointerKind::Busy) return;
+    pointer_.setPointer(kind);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit closed();
+}
+
+}  // namespace stampwell::ui

@@ -1,0 +1,185 @@
+// The Qt implementations of the settings store, message boxes and dialogs.
+
+#include "app/settings.h"
+#include "platform/failure.h"
+#include "platform/qt/explorer_result.h"
+#include "platform/qt/qt_file_dialogs.h"
+#include "platform/qt/qt_folder_picker.h"
+#include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_settings_store.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace stampwell;
+
+TEST(QtSettingsStore, EveryTextReadsBackExactlyFromTheFile) {
+    QTemporaryDir folder;
+    QStringList written;
+    QString everyCode;
+    for (int code = 1; code <= 255; ++code) everyCode += QChar(code);
+    written << everyCode << "" << "C:\\Photos\\" << "/srv/out/" << "a,b" << " padded " << "@Invalid()"
+            << "true" << "\"quoted\"" << "semi;colon" << QString(QChar(1)) + "F0" << "key=value" << "[Section]";
+    for (int code = 1; code <= 255; ++code) written << QString("a") + QChar(code) + "b";
+    {
+        platform::qt::QtSettingsStore store(folder.path());
+        for (int i = 0; i < written.size(); ++i) app::WriteSetting(store, QString("Key%1").arg(i), written[i]);
+    }
+    platform::qt::QtSettingsStore reopened(folder.path());
+    for (int i = 0; i < written.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(app::ReadSetting(reopened, QString("Key%1").arg(i), "absent"), written[i]);
+    }
+    EXPECT_TRUE(QFile::exists(folder.filePath("Quorvane.ini")));
+}
+
+TEST(QtSettingsStore, AbsentValuesReadAsTheirDefaults) {
+    QTemporaryDir folder;
+    platform::qt::QtSettingsStore store(folder.path());
+    EXPECT_EQ(app::ReadSetting(store, "Combo1", 0), "0");
+    EXPECT_EQ(app::ReadSetting(store, "Snapshot", false), "False");
+    EXPECT_EQ(app::ReadSetting(store, "Snapshot", ""), "");
+    app::WriteSetting(store, "Snapshot", "");
+    EXPECT_EQ(app::ReadSetting(store, "Snapshot", false), "");  // stored empty is not absent
+}
+
+TEST(QtSettingsStore, UnwritableStoreIsAFailure) {
+    // A plain file where the folder should be: no account can create the store beneath it.
+    QTemporaryDir folder;
+    QFile notAFolder(folder.filePath("config"));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    platform::qt::QtSettingsStore store(notAFolder.fileName());
+    try {
+        app::WriteSetting(store, "Text2", "x");
+        ADD_FAILURE() << "the write was reported as done";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.number(), 70);
+    }
+}
+
+TEST(QtMessageBoxes, ShowTheTextOnLinesWithTheApplicationTitle) {
+    QString caption, text;
+    QMessageBox::Icon icon{};
+    QMessageBox::StandardButtons buttons;
+    platform::qt::QtMessageBoxes messages(nullptr, [] { return QStringLiteral("Stampwell"); });
+    messages.setRunner([&](QMessageBox& box) {
+        caption = box.windowTitle();
+        text = box.text();
+        icon = box.icon();
+        buttons = box.standardButtons();
+        return int(QMessageBox::No);
+    });
+
+    platform::MessageBoxes& boxes = messages;
+    EXPECT_EQ(boxes.show("first\r\nsecond\r\rlast"), platform::MessageAnswer::Ok);
+    EXPECT_EQ(caption, "Stampwell");
+    EXPECT_EQ(text, "first\nsecond\n\nlast");
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+    EXPECT_EQ(buttons, QMessageBox::Ok);
+
+    EXPECT_EQ(boxes.show("q", "", platform::MessageButtons::YesNo), platform::MessageAnswer::No);
+    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+
+    boxes.show("boom", "Application Error", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+    EXPECT_EQ(caption, "Application Error");
+    EXPECT_EQ(icon, QMessageBox::Warning);
+}
+
+TEST(ExplorerResult, OnePathOrFolderAndNamesWithinTheBuffer) {
+    EXPECT_EQ(platform::qt::explorerResult({}), "");
+    EXPECT_EQ(platform::qt::explorerResult({"/photos/a.psd"}), "/photos/a.psd");
+    EXPECT_EQ(platform::qt::explorerResult({"/photos/a.psd", "/photos/b c.psd"}),
+              QString("/photos") + QChar(0) + "a.psd" + QChar(0) + "b c.psd");
+    EXPECT_EQ(platform::qt::explorerResult({"/a.psd", "/b.psd"}), QString("/") + QChar(0) + "a.psd" + QChar(0) + "b.psd");
+
+    // 29999 characters and the final NUL fill the buffer exactly; one more does not fit.
+    const QString folder = "/f";
+    QStringList fits;
+    qsizetype length = folder.size();
+    while (length + 1 + 100 < 29999) {
+        fits << folder + "/" + QString(99, 'n') + QString::number(fits.size() % 10);
+        length += 1 + 100;
+    }
+    const qsizetype last = 29999 - length - 1;
+    fits << folder + "/" + QString(last, 'z');
+    EXPECT_EQ(platform::qt::explorerResult(fits).size(), 29999);
+    fits.last() += "z";
+    try {
+        platform::qt::explorerResult(fits);
+        ADD_FAILURE() << "a result over the limit was returned";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.number(), 20476);
+    }
+}
+
+TEST(QtFileDialogs, PreparesTheDialogAndReturnsTheChoice) {
+    QTemporaryDir folder;
+    for (const char* name : {"a.psd", "b.psd"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    platform::qt::QtFileDialogs dialogs;
+    QFileDialog::FileMode mode{};
+    QStringList filters;
+    QString title;
+    bool readOnly = false;
+    QStringList choice;
+    dialogs.setRunner([&](QFileDialog& box) {
+        mode = box.fileMode();
+        filters = box.nameFilters();
+        title = box.windowTitle();
+        readOnly = box.testOption(QFileDialog::ReadOnly);
+        EXPECT_TRUE(box.testOption(QFileDialog::DontUseNativeDialog));
+        if (choice.isEmpty()) return false;
+        box.setDirectory(folder.path());
+        box.selectFile(choice.size() == 1 ? choice[0] : "\"" + choice.join("\" \"") + "\"");
+        return true;
+    });
+
+    platform::CommonDialogState state{"", 0x280201, "Add File(s)", "Photoshop File (*.psd)|*.psd"};
+    choice = {"a.psd", "b.psd"};
+    dialogs.showOpen(state);
+    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(filters, QStringList{"Photoshop File (*.psd)"});
+    EXPECT_EQ(title, "Add File(s)");
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(state.fileName, folder.path() + QChar(0) + "a.psd" + QChar(0) + "b.psd");
+
+    platform::CommonDialogState single{"", 0x280001, "Select Watermark File",
+                                       "All Pictures Files (*.*)|*.*|Photoshop Files (*.psd)|*.psd"};
+    choice = {"b.psd"};
+    dialogs.showOpen(single);
+    EXPECT_EQ(mode, QFileDialog::AnyFile);
+    EXPECT_EQ(filters, QStringList({"All Pictures Files (*.*)", "Photoshop Files (*.psd)"}));
+    EXPECT_EQ(single.fileName, folder.filePath("b.psd"));
+
+    choice.clear();
+    dialogs.showOpen(single);
+    EXPECT_EQ(single.fileName, "");  // cancelled
+}
+
+TEST(QtFolderPicker, AnswersTheFolderWithoutItsFinalSeparator) {
+    EXPECT_EQ(platform::qt::withoutFinalSeparator("/photos/"), "/photos");
+    EXPECT_EQ(platform::qt::withoutFinalSeparator("/photos"), "/photos");
+    EXPECT_EQ(platform::qt::withoutFinalSeparator("/"), "/");
+
+    QTemporaryDir folder;
+    platform::qt::QtFolderPicker picker;
+    QString title, startedAt;
+    bool accept = true;
+    picker.setRunner([&](QFileDialog& box) {
+        title = box.windowTitle();
+        startedAt = box.directory().absolutePath();
+        EXPECT_EQ(box.fileMode(), QFileDialog::Directory);
+        return accept;
+    });
+    EXPECT_EQ(picker.browseForFolder("Please select folder:", folder.path()), folder.path());
+    EXPECT_EQ(title, "Please select folder:");
+    EXPECT_EQ(startedAt, folder.path());
+    accept = false;
+    EXPECT_EQ(picker.browseForFolder("Please select folder:", folder.path()), "");
+}
