@@ -107,7 +107,9 @@ Bytes encodeBmp(const RgbaImage& source) {
     // 32-bit BGRA with a version 4 header, whose masks say where the transparency is.
     const Bytes rgba = toRgba8(source);
     const std::uint32_t headerSize = 108;
-    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(checkedPlaneBytes(source.width, source.height, 4));
+    const std::size_t bytes = checkedPlaneBytes(source.width, source.height, 4);
+    if (bytes > 0xFFFFFFFFu - 14 - headerSize) throw editorError("the picture is too large for BMP");
+    const auto pixelBytes = static_cast<std::uint32_t>(bytes);
     Bytes out;
     out.reserve(14 + headerSize + pixelBytes);
     out.push_back('B');

@@ -51,7 +51,8 @@ std::pair<int, int> pastePosition(const SelectionBounds& selection, int width, i
     const double centreY = (selection.top + selection.bottom) / 2.0;
     const double left = std::floor(centreX - width / 2.0 + 0.5);
     const double top = std::floor(centreY - height / 2.0 + 0.5);
-    if (std::abs(left) > 1e9 || std::abs(top) > 1e9) throw editorError("The selection lies too far outside the document");
+    // Layer bounds are 32-bit in the file; keep every edge of a pasted layer well inside that.
+    if (std::abs(left) > 1e8 || std::abs(top) > 1e8) throw editorError("The selection lies too far outside the document");
     return {static_cast<int>(left), static_cast<int>(top)};
 }
 
@@ -352,9 +353,10 @@ RgbaImage EmbeddedDocument::activePixelsInSelection() const {
     const int colours = colourChannelCount(space_.mode);
     std::optional<PlacedPixels> placed;
     if (node->isGroup) {
-        CodecPixels pixels(*source_);
         const CanvasInfo canvas{width_, height_, depth_, space_.mode};
-        placed = PlacedPixels{0, 0, compositeTree(*node, canvas, mirrorsSource() ? &pixels : nullptr), std::nullopt};
+        std::optional<CodecPixels> pixels;
+        if (mirrorsSource()) pixels.emplace(*source_);
+        placed = PlacedPixels{0, 0, compositeTree(*node, canvas, pixels ? &*pixels : nullptr), std::nullopt};
     } else if (node->inMemory()) {
         placed = PlacedPixels{node->left, node->top, node->pixels, node->mask};
     } else {

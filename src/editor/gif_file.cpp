@@ -93,6 +93,7 @@ RgbaImage decodeGif(const Bytes& data) {
 }
 
 Bytes encodeGif(const RgbaImage& source) {
+    if (source.width > 65535 || source.height > 65535) throw editorError("the picture is too large for GIF (65535 pixels a side)");
     ColorMapObject* map = GifMakeMapObject(256, nullptr);
     if (!map) throw editorError("the GIF could not be encoded");
     for (int i = 0; i < 256; ++i) map->Colors[i] = GifColorType{0, 0, 0};

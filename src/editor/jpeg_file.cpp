@@ -29,10 +29,11 @@ void onMessage(j_common_ptr info, int level) {
     if (level < 0) onError(info);
 }
 
-void decodeRows(jpeg_decompress_struct& info, Bytes& rgba) {
+// `row` belongs to the caller: a longjmp out of here must not skip a destructor.
+void decodeRows(jpeg_decompress_struct& info, Bytes& row, Bytes& rgba) {
     const bool cmyk = info.out_color_space == JCS_CMYK;
     const std::size_t width = info.output_width;
-    Bytes row(width * static_cast<std::size_t>(info.output_components));
+    row.assign(width * static_cast<std::size_t>(info.output_components), 0);
     while (info.output_scanline < info.output_height) {
         const std::size_t y = info.output_scanline;
         JSAMPROW rows[1] = {row.data()};
@@ -59,7 +60,7 @@ RgbaImage decodeJpeg(const Bytes& data) {
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = onError;
     errors.base.emit_message = onMessage;
-    Bytes rgba;
+    Bytes rgba, row;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         throw editorError(std::string("truncated or damaged JPEG data (") + errors.message + ")");
@@ -71,7 +72,7 @@ RgbaImage decodeJpeg(const Bytes& data) {
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     rgba.assign(checkedPlaneBytes(info.output_width, info.output_height, 4), 0);
-    decodeRows(info, rgba);
+    decodeRows(info, row, rgba);
     jpeg_finish_decompress(&info);
     double resolution = 72.0;
     if (info.saw_JFIF_marker && info.density_unit == 1 && info.X_density > 0) resolution = info.X_density;

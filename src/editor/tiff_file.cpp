@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace stampwell::editor {
 
@@ -58,8 +59,11 @@ void unmapProc(thandle_t, void*, toff_t) {}
 void silentHandler(const char*, const char*, va_list) {}
 
 TIFF* openStream(MemoryStream& stream, const char* mode) {
-    TIFFSetErrorHandler(silentHandler);
-    TIFFSetWarningHandler(silentHandler);
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+        TIFFSetErrorHandler(silentHandler);
+        TIFFSetWarningHandler(silentHandler);
+    });
     return TIFFClientOpen("memory", mode, &stream, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc, unmapProc);
 }
 

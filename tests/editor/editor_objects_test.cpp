@@ -128,6 +128,18 @@ TEST_F(EditingLayers, PasteGoesAboveTheActiveLayerAndBecomesActive) {
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(flat.at(2 + 3, 3 + 3)[c], artwork.at(12 + 3, 3)[c], 0.5f / 255) << c;
 }
 
+TEST_F(EditingLayers, SavingOverItsOwnFileKeepsEveryLayer) {
+    // A run whose output folder is the documents' own folder replaces each file with its stamped self.
+    document->paste();
+    document->activeLayer()->setName("Watermark");
+    document->saveAs(scratch.file("two.psd"));
+    document->close();
+    auto reopened = app.open(scratch.file("two.psd"));
+    ASSERT_EQ(reopened->layers().count(), 3);
+    EXPECT_EQ(reopened->layers().item(1)->name(), "Watermark");
+    EXPECT_EQ(reopened->layers().item(3)->name(), "Base");
+}
+
 TEST_F(EditingLayers, LayersOfTheFileKeepTheirNamesAndPlaces) {
     // The codec writes an existing document's records back as they are: only new layers change.
     EXPECT_THROW(document->layers().item(2)->setName("Renamed"), Failure);
