@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <iostream>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
 
 namespace stampwell::psd::testing {
 
@@ -169,6 +178,115 @@ std::vector<uint8_t> expectedMerged(const Document& original, const NewLayer& la
     }
     (void)getStored;
     return out;
+}
+
+namespace {
+
+bool sameRecord(const LayerInfo& a, const LayerInfo& b) {
+    if (a.channels.size() != b.channels.size()) return false;
+    for (size_t i = 0; i < a.channels.size(); ++i)
+        if (a.channels[i].id != b.channels[i].id || a.channels[i].length != b.channels[i].length) return false;
+    return a.name == b.name && a.bounds == b.bounds && a.blendMode == b.blendMode && a.opacity == b.opacity &&
+           a.flags == b.flags && a.kind == b.kind && a.layerId == b.layerId && a.clipped == b.clipped;
+}
+
+std::vector<uint8_t> storedMerged(const Document& doc) {
+    Planar p = doc.decodeMergedRows(0, doc.height());
+    std::vector<uint8_t> out;
+    const int bytes = doc.depth() / 8;
+    for (const auto& c : p.channels)
+        for (size_t i = 0; i < c.samples.size(); i += bytes)
+            for (int b = bytes - 1; b >= 0; --b) out.push_back(c.samples[i + size_t(b)]);
+    return out;
+}
+
+// Our own reader's view of the result: the same checks the independent reader makes, plus ids.
+}  // namespace
+
+void checkWithOwnReader(const Document& original, const Document& result, const NewLayer& layer, size_t added,
+                        std::optional<size_t> at) {
+    const auto& before = original.layers();
+    const auto& after = result.layers();
+    ASSERT_EQ(after.size(), before.size() + added);
+    const size_t index = at ? *at : after.size() - 1;
+    EXPECT_EQ(after[index].name, "Watermark");
+    EXPECT_EQ(after[index].bounds, (Rect{layer.top, layer.left, layer.bottom, layer.right}));
+    Planar decoded = result.decodeLayerChannels(index);
+    NewLayer roundTrip = layer;
+    for (auto& c : roundTrip.channels) c.samples = decoded.find(c.id)->samples;
+    EXPECT_TRUE(storedChannels(roundTrip, result.depth()) == storedChannels(layer, result.depth()));
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(sameRecord(before[i], after[i < index ? i : i + 1])) << "record " << i;
+    std::set<uint32_t> ids;
+    for (const auto& l : after)
+        if (l.layerId) {
+            EXPECT_TRUE(ids.insert(*l.layerId).second) << "duplicate layer id " << *l.layerId;
+        }
+    ASSERT_TRUE(after[index].layerId.has_value());
+    if (result.targetLayerIndex()) {
+        EXPECT_EQ(*result.targetLayerIndex(), int(index));
+    }
+    if (added == 2) {
+        EXPECT_EQ(after[0].name, "Background");
+        EXPECT_EQ(after[0].bounds, (Rect{0, 0, int32_t(original.height()), int32_t(original.width())}));
+    }
+    EXPECT_EQ(result.mergedIsPlaceholder(), original.mergedIsPlaceholder());
+    if (original.mergedIsPlaceholder())
+        EXPECT_TRUE(storedMerged(result) == storedMerged(original));
+    else
+        EXPECT_TRUE(storedMerged(result) == expectedMerged(original, layer));
+}
+
+
+namespace {
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) out += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+    return out + "\"";
+}
+
+int runChecker(const std::filesystem::path& jobs, const std::filesystem::path& log) {
+    std::string python = "/usr/bin/python3", script = STAMPWELL_PSD_CHECKER, jobsArg = jobs.string();
+    char* argv[] = {python.data(), script.data(), jobsArg.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+IndependentCheck::IndependentCheck(std::filesystem::path folder)
+    : folder_(std::move(folder)), jobs_(folder_ / "jobs.jsonl") {}
+
+void IndependentCheck::add(const Document& original, const std::filesystem::path& output, const NewLayer& layer,
+                           size_t index, size_t added) {
+    const std::string stem = output.stem().string();
+    writeFile(folder_ / (stem + ".layer"), storedChannels(layer, original.depth()));
+    const bool placeholder = original.mergedIsPlaceholder();
+    if (!placeholder) writeFile(folder_ / (stem + ".merged"), expectedMerged(original, layer));
+    jobs_ << "{\"original\": " << jsonString(original.path().string()) << ", \"output\": " << jsonString(output.string())
+          << ", \"top\": " << layer.top << ", \"left\": " << layer.left << ", \"bottom\": " << layer.bottom
+          << ", \"right\": " << layer.right << ", \"index\": " << index << ", \"added\": " << added
+          << ", \"expected_layer\": " << jsonString((folder_ / (stem + ".layer")).string())
+          << ", \"expected_merged\": "
+          << (placeholder ? "null" : jsonString((folder_ / (stem + ".merged")).string())) << "}\n";
+}
+
+void IndependentCheck::run() {
+    jobs_.close();
+    int status = runChecker(folder_ / "jobs.jsonl", folder_ / "psd-tools.log");
+    auto bytes = readFile(folder_ / "psd-tools.log");
+    std::cout << std::string(bytes.begin(), bytes.end());
+    EXPECT_EQ(status, 0) << "psd-tools found problems (log above)";
 }
 
 }  // namespace stampwell::psd::testing

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,5 +29,24 @@ std::vector<uint8_t> storedChannels(const NewLayer& layer, int depth);
 // The merged image (all channels, stored big-endian) expected after compositing the layer, worked
 // out independently of the codec's own blending code.
 std::vector<uint8_t> expectedMerged(const Document& original, const NewLayer& layer);
+
+// Checks a result with our own reader: one (or, for a flat document, two) more records, the new
+// one at `at` (default: on top) with its name, bounds and pixels, every other record unchanged,
+// unique layer ids, the merged image blended inside the layer only (or kept, for a placeholder).
+void checkWithOwnReader(const Document& original, const Document& result, const NewLayer& layer, size_t added,
+                        std::optional<size_t> at = std::nullopt);
+
+// Collects results for psd-tools and runs its check once over all of them (one Python process).
+class IndependentCheck {
+public:
+    explicit IndependentCheck(std::filesystem::path folder);
+    void add(const Document& original, const std::filesystem::path& output, const NewLayer& layer, size_t index,
+             size_t added);
+    void run();  // adds a test failure when psd-tools finds a problem; prints its log
+
+private:
+    std::filesystem::path folder_;
+    std::ofstream jobs_;
+};
 
 }  // namespace stampwell::psd::testing

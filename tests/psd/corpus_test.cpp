@@ -2,15 +2,9 @@
 // with the results read back by our reader here and by psd-tools (an independent reader) at the end.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <fstream>
 #include <set>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "corpus.h"
-
-extern char** environ;
 
 namespace stampwell::psd::testing {
 namespace {
@@ -104,83 +98,14 @@ std::vector<Placement> placementsFor(const Document& doc) {
     };
 }
 
-bool sameRecord(const LayerInfo& a, const LayerInfo& b) {
-    if (a.channels.size() != b.channels.size()) return false;
-    for (size_t i = 0; i < a.channels.size(); ++i)
-        if (a.channels[i].id != b.channels[i].id || a.channels[i].length != b.channels[i].length) return false;
-    return a.name == b.name && a.bounds == b.bounds && a.blendMode == b.blendMode && a.opacity == b.opacity &&
-           a.flags == b.flags && a.kind == b.kind && a.layerId == b.layerId && a.clipped == b.clipped;
-}
+}  // namespace
 
-std::vector<uint8_t> storedMerged(const Document& doc) {
-    Planar p = doc.decodeMergedRows(0, doc.height());
-    std::vector<uint8_t> out;
-    const int bytes = doc.depth() / 8;
-    for (const auto& c : p.channels)
-        for (size_t i = 0; i < c.samples.size(); i += bytes)
-            for (int b = bytes - 1; b >= 0; --b) out.push_back(c.samples[i + size_t(b)]);
-    return out;
-}
-
-// Our own reader's view of the result: the same checks the independent reader makes, plus ids.
-void checkWithOwnReader(const Document& original, const Document& result, const NewLayer& layer, size_t added) {
-    const auto& before = original.layers();
-    const auto& after = result.layers();
-    ASSERT_EQ(after.size(), before.size() + added);
-    const size_t index = after.size() - 1;
-    EXPECT_EQ(after[index].name, "Watermark");
-    EXPECT_EQ(after[index].bounds, (Rect{layer.top, layer.left, layer.bottom, layer.right}));
-    Planar decoded = result.decodeLayerChannels(index);
-    NewLayer roundTrip = layer;
-    for (auto& c : roundTrip.channels) c.samples = decoded.find(c.id)->samples;
-    EXPECT_TRUE(storedChannels(roundTrip, result.depth()) == storedChannels(layer, result.depth()));
-    for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(sameRecord(before[i], after[i])) << "record " << i;
-    std::set<uint32_t> ids;
-    for (const auto& l : after)
-        if (l.layerId) {
-            EXPECT_TRUE(ids.insert(*l.layerId).second) << "duplicate layer id " << *l.layerId;
-        }
-    ASSERT_TRUE(after[index].layerId.has_value());
-    if (result.targetLayerIndex()) {
-        EXPECT_EQ(*result.targetLayerIndex(), int(index));
-    }
-    if (added == 2) {
-        EXPECT_EQ(after[0].name, "Background");
-        EXPECT_EQ(after[0].bounds, (Rect{0, 0, int32_t(original.height()), int32_t(original.width())}));
-    }
-    EXPECT_EQ(result.mergedIsPlaceholder(), original.mergedIsPlaceholder());
-    if (original.mergedIsPlaceholder())
-        EXPECT_TRUE(storedMerged(result) == storedMerged(original));
-    else
-        EXPECT_TRUE(storedMerged(result) == expectedMerged(original, layer));
-}
-
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) out += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
-    return out + "\"";
-}
-
-int runChecker(const std::filesystem::path& jobs, const std::filesystem::path& log) {
-    std::string python = "/usr/bin/python3", script = STAMPWELL_PSD_CHECKER, jobsArg = jobs.string();
-    char* argv[] = {python.data(), script.data(), jobsArg.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+namespace {
 
 TEST(Corpus, AddedLayerReadsBackInOursAndAnIndependentReader) {
     SKIP_WITHOUT_CORPUS();
     auto folder = scratchFolder("added");
-    std::ofstream jobs(folder / "jobs.jsonl");
+    IndependentCheck checker(folder);
     int outputs = 0;
     for (const auto& path : corpusDocuments()) {
         auto original = Document::open(path);
@@ -200,28 +125,12 @@ TEST(Corpus, AddedLayerReadsBackInOursAndAnIndependentReader) {
                 std::cout << "[ own reader only ] " << out.filename() << ": psd-tools cannot open the original\n";
                 continue;
             }
-            writeFile(folder / (stem + ".layer"), storedChannels(layer, doc->depth()));
-            const bool placeholder = original->mergedIsPlaceholder();
-            if (!placeholder) writeFile(folder / (stem + ".merged"), expectedMerged(*original, layer));
-            jobs << "{\"original\": " << jsonString(path.string()) << ", \"output\": " << jsonString(out.string())
-                 << ", \"top\": " << p.top << ", \"left\": " << p.left << ", \"bottom\": " << p.bottom
-                 << ", \"right\": " << p.right << ", \"index\": " << result->layers().size() - 1
-                 << ", \"added\": " << added << ", \"expected_layer\": "
-                 << jsonString((folder / (stem + ".layer")).string()) << ", \"expected_merged\": "
-                 << (placeholder ? "null" : jsonString((folder / (stem + ".merged")).string())) << "}\n";
+            checker.add(*original, out, layer, result->layers().size() - 1, added);
             ++outputs;
         }
     }
-    jobs.close();
     ASSERT_GT(outputs, 90);
-    int status = runChecker(folder / "jobs.jsonl", folder / "psd-tools.log");
-    std::string log;
-    {
-        auto bytes = readFile(folder / "psd-tools.log");
-        log.assign(bytes.begin(), bytes.end());
-    }
-    std::cout << log;
-    EXPECT_EQ(status, 0) << "psd-tools found problems (log above)";
+    checker.run();
     if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
 }
 
