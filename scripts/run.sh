@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset default
-cmake --build --preset default -j "$(nproc)" --target stampwell
+# The program and what it finds beside itself: the pointers, the sample documents and watermark.
+cmake --build --preset default -j "$(nproc)" --target stampwell stampwell_pointer_files stampwell_samples
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ "${QT_QPA_PLATFORM:-}" = offscreen ]; then
   exec build/default/program/stampwell "$@"
 else

@@ -93,6 +93,7 @@ TEST_F(StartUp, FirstStartOnAnEmptyStoreSelectsTheFirstLineAndTheDesktop) {
 
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(window.windowTitle(), "Stampwell");
+    EXPECT_FALSE(window.windowIcon().pixmap(32, 32).isNull());
     EXPECT_EQ(window.combo1()->currentIndex(), 0);
     EXPECT_EQ(window.combo1()->currentText(), " Put watermark in the upper-left");
     EXPECT_EQ(window.text2()->text(), kDesktop + "/");
