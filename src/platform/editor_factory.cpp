@@ -1,11 +1,12 @@
 #include "platform/editor_factory.h"
 
-#include "platform/no_editor_factory.h"
+#include "editor/application.h"
 
 namespace stampwell::platform {
 
+// Stampwell carries its own editor, so every machine has one.
 std::unique_ptr<ImageEditorFactory> makeDefaultEditorFactory() {
-    return std::make_unique<NoEditorFactory>();
+    return std::make_unique<editor::EmbeddedEditorFactory>();
 }
 
 }  // namespace stampwell::platform
