@@ -1,9 +1,12 @@
 #include "corpus.h"
 
+#include "editor/psd/big_endian.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -201,6 +204,57 @@ std::vector<uint8_t> storedMerged(const Document& doc) {
 }
 
 // Our own reader's view of the result: the same checks the independent reader makes, plus ids.
+std::map<uint16_t, std::vector<uint8_t>> resourcesOf(const std::filesystem::path& path) {
+    std::vector<uint8_t> b = readFile(path);
+    std::map<uint16_t, std::vector<uint8_t>> out;
+    uint64_t p = 30 + loadU32(&b[26]);
+    const uint64_t end = p + 4 + loadU32(&b[p]);
+    p += 4;
+    while (p + 12 <= end) {
+        uint16_t id = loadU16(&b[p + 4]);
+        uint64_t name = b[p + 6];
+        p += 6 + name + 1 + ((name + 1) & 1);
+        uint32_t size = loadU32(&b[p]);
+        out[id].assign(b.begin() + std::ptrdiff_t(p + 4), b.begin() + std::ptrdiff_t(p + 4 + size));
+        p += 4 + size + (size & 1);
+    }
+    return out;
+}
+
+// The resources that follow the record list: one entry per record where they matched before,
+// the id seed covering every id, the selection on the new layer, and a thumbnail that still
+// decodes at its old size.
+void checkLayerResources(const Document& original, const Document& result, size_t index, size_t added) {
+    auto before = resourcesOf(original.path());
+    auto after = resourcesOf(result.path());
+    const size_t records = result.layers().size();
+    if (before.count(1026) && before[1026].size() == original.layers().size() * 2) {
+        EXPECT_EQ(after[1026].size(), records * 2);
+        EXPECT_EQ(after[1026][index * 2] | after[1026][index * 2 + 1], 0);
+    }
+    if (before.count(1072) && before[1072].size() == original.layers().size()) {
+        EXPECT_EQ(after[1072].size(), records);
+        EXPECT_EQ(after[1072][index], 1);
+    }
+    if (before.count(1044)) {
+        uint32_t seed = loadU32(after[1044].data());
+        for (const auto& l : result.layers())
+            if (l.layerId) {
+                EXPECT_LE(*l.layerId, seed);
+            }
+        EXPECT_EQ(seed, *result.layers()[index].layerId);
+    }
+    if (before.count(1036)) {
+        ASSERT_GE(after[1036].size(), 28u);
+        EXPECT_EQ(loadU32(&after[1036][4]), loadU32(&before[1036][4]));  // width kept
+        EXPECT_EQ(loadU32(&after[1036][8]), loadU32(&before[1036][8]));  // height kept
+        EXPECT_EQ(loadU32(&after[1036][20]), after[1036].size() - 28);
+        EXPECT_EQ(after[1036][28], 0xFF);
+        EXPECT_EQ(after[1036][29], 0xD8);
+    }
+    (void)added;
+}
+
 }  // namespace
 
 void checkWithOwnReader(const Document& original, const Document& result, const NewLayer& layer, size_t added,
@@ -230,6 +284,7 @@ void checkWithOwnReader(const Document& original, const Document& result, const 
         EXPECT_EQ(after[0].name, "Background");
         EXPECT_EQ(after[0].bounds, (Rect{0, 0, int32_t(original.height()), int32_t(original.width())}));
     }
+    checkLayerResources(original, result, index, added);
     EXPECT_EQ(result.mergedIsPlaceholder(), original.mergedIsPlaceholder());
     if (original.mergedIsPlaceholder())
         EXPECT_TRUE(storedMerged(result) == storedMerged(original));

@@ -1,0 +1,197 @@
+// The codec's building blocks and the edits it refuses.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "corpus.h"
+#include "editor/psd/byte_cursor.h"
+#include "editor/psd/channel_decoder.h"
+#include "editor/psd/channel_encoder.h"
+#include "editor/psd/packbits.h"
+#include "editor/psd/zip_codec.h"
+
+namespace stampwell::psd::testing {
+namespace {
+
+std::vector<uint8_t> bytesOf(std::initializer_list<int> values) {
+    std::vector<uint8_t> out;
+    for (int v : values) out.push_back(uint8_t(v));
+    return out;
+}
+
+TEST(PackBits, RowsSurviveEncodingAndStayWithinTheWorstCase) {
+    std::vector<std::vector<uint8_t>> rows = {
+        {}, {7}, {1, 1}, std::vector<uint8_t>(300, 9), bytesOf({1, 2, 3, 4, 4, 4, 5, 5, 6}),
+    };
+    std::vector<uint8_t> noise(1000);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 151 + i / 7);
+    rows.push_back(noise);
+    for (const auto& row : rows) {
+        std::vector<uint8_t> encoded;
+        packBitsRow(row.data(), row.size(), encoded);
+        EXPECT_LE(encoded.size(), packBitsWorstCase(row.size()));
+        std::vector<uint8_t> decoded(row.size());
+        ASSERT_TRUE(unpackBitsRow(encoded.data(), encoded.size(), decoded.data(), decoded.size())) << row.size();
+        EXPECT_EQ(decoded, row);
+    }
+}
+
+TEST(PackBits, DecoderAcceptsOnlyRowsThatFillExactly) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> in;
+        size_t rowLength;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"literal and repeat", bytesOf({1, 10, 11, 0xFE, 12}), 5, true},
+        {"no-op header is skipped", bytesOf({0x80, 0, 10}), 1, true},
+        {"row too short", bytesOf({0, 10}), 2, false},
+        {"repeat overruns the row", bytesOf({0xFD, 10}), 2, false},
+        {"literal overruns the row", bytesOf({2, 1, 2, 3}), 2, false},
+        {"literal cut off by the input", bytesOf({3, 1, 2}), 4, false},
+        {"repeat without its byte", bytesOf({0xFF}), 2, false},
+        {"input left over after the row", bytesOf({0, 1, 0, 2}), 1, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out(c.rowLength);
+        EXPECT_EQ(unpackBitsRow(c.in.data(), c.in.size(), out.data(), out.size()), c.valid) << c.what;
+    }
+}
+
+std::vector<uint8_t> decode(const std::vector<uint8_t>& stored, uint64_t w, uint64_t h, int depth,
+                            uint64_t limit = 1u << 26) {
+    static const std::filesystem::path name = "test.psd";
+    return decodeLayerChannel(ByteCursor(stored.data(), 0, stored.size(), name, "channel"),
+                              ChannelGeometry{w, h, depth, false, limit});
+}
+
+TEST(ChannelCoding, EveryDepthRoundTripsThroughTheWritersCompression) {
+    for (int depth : {8, 16, 32}) {
+        SCOPED_TRACE(depth);
+        const uint64_t w = 19, h = 7, bytes = depth / 8;
+        std::vector<uint8_t> samples(w * h * bytes);
+        for (size_t i = 0; i < samples.size(); i += bytes) {
+            if (depth == 8) samples[i] = uint8_t(i / 10 * 30);
+            if (depth == 16) {
+                uint16_t v = uint16_t(i * 977);
+                std::memcpy(&samples[i], &v, 2);
+            }
+            if (depth == 32) {
+                float v = float(i) / 37.0f - 0.5f;
+                std::memcpy(&samples[i], &v, 4);
+            }
+        }
+        std::vector<uint8_t> stored = encodeLayerChannel(samples, w, h, depth, false);
+        EXPECT_EQ(stored[1], depth == 8 ? 1 : 3);  // RLE for 8-bit, ZIP with prediction deeper
+        EXPECT_EQ(decode(stored, w, h, depth), samples);
+    }
+}
+
+TEST(ChannelCoding, ThirtyTwoBitPredictionSplitsBytePlanes) {
+    // Two floats 1.0 (3F 80 00 00) and 2.0 (40 00 00 00): planes 3F 40 | 80 00 | 00 00 | 00 00,
+    // then byte deltas across the row: 3F 01 40 80 00 00 00 00.
+    std::vector<uint8_t> row = bytesOf({0x3F, 0x80, 0, 0, 0x40, 0, 0, 0});
+    applyPrediction(row.data(), 2, 1, 32);
+    EXPECT_EQ(row, bytesOf({0x3F, 0x01, 0x40, 0x80, 0, 0, 0, 0}));
+    undoPrediction(row.data(), 2, 1, 32);
+    EXPECT_EQ(row, bytesOf({0x3F, 0x80, 0, 0, 0x40, 0, 0, 0}));
+}
+
+TEST(ChannelCoding, DamagedOrOversizedDataIsRefusedBeforeAllocating) {
+    std::vector<uint8_t> zeros(4096, 0);
+    std::vector<uint8_t> zip = deflateBytes(zeros.data(), zeros.size());
+    auto withCode = [](int code, const std::vector<uint8_t>& payload) {
+        std::vector<uint8_t> out{0, uint8_t(code)};
+        out.insert(out.end(), payload.begin(), payload.end());
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> stored;
+        uint64_t w, h;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ZIP holding more than the channel", withCode(2, zip), 32, 32, "does not inflate"},
+        {"ZIP holding less than the channel", withCode(2, zip), 128, 64, "does not inflate"},
+        {"ZIP claiming an image it cannot expand to", withCode(2, zip), 30000, 30000, "cannot expand"},
+        {"RLE claiming an image it cannot expand to", withCode(1, bytesOf({0, 2, 0xFF, 0})), 30000, 1, "cannot expand"},
+        {"ZIP stream damaged", withCode(2, bytesOf({0x78, 0x9C, 0xFF, 0xFF, 0xFF})), 4, 4, "damaged"},
+        {"raw too short", withCode(0, std::vector<uint8_t>(15)), 4, 4, "fewer bytes"},
+        {"unknown code", withCode(4, std::vector<uint8_t>(16)), 4, 4, "unknown compression"},
+        {"over the allocation limit", withCode(0, std::vector<uint8_t>(16)), 40000, 30000, "allocation limit"},
+    };
+    for (const Case& c : cases) {
+        try {
+            decode(c.stored, c.w, c.h, 8, uint64_t(1) << 30);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find("test.psd"), std::string::npos);
+        }
+    }
+}
+
+TEST(AddLayer, ModesWithoutLayersAndMismatchedLayersAreRefused) {
+    if (corpusFolder().empty()) GTEST_SKIP() << "shared corpus folder not found under " STAMPWELL_CORPUS_DIR;
+    for (const char* name : {"psdtools_colormodes_4x4_8bit_index_color.psd", "psdtools_colormodes_4x4_1bit_bitmap.psd",
+                             "psdtools_colormodes_4x4_16bit_multichannel.psd"}) {
+        auto doc = Document::open(corpusFolder() / name);
+        EXPECT_FALSE(doc->canHoldLayers());
+        NewLayer layer;
+        layer.name = "Watermark";
+        try {
+            doc->addLayer(layer, 0);
+            ADD_FAILURE() << name << ": accepted";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot hold layers"), std::string::npos) << e.what();
+        }
+    }
+    auto path = corpusFolder() / "psdtools_colormodes_4x4_8bit_rgb.psd";
+    auto doc = Document::open(path);
+    struct Case {
+        const char* what;
+        void (*spoil)(NewLayer&);
+        size_t index;
+    };
+    const Case cases[] = {
+        {"no transparency channel", [](NewLayer& l) { l.channels.erase(l.channels.begin()); }, 0},
+        {"plane of the wrong size", [](NewLayer& l) { l.channels[1].samples.pop_back(); }, 0},
+        {"inverted bounds", [](NewLayer& l) { std::swap(l.top, l.bottom); }, 0},
+        {"position above the top", [](NewLayer&) {}, 3},
+    };
+    for (const Case& c : cases) {
+        NewLayer layer = patternLayer(*doc, 0, 0, 2, 3);
+        c.spoil(layer);
+        EXPECT_THROW(doc->addLayer(layer, c.index), Error) << c.what;
+        EXPECT_FALSE(doc->hasPendingLayer()) << c.what;
+    }
+    doc->addLayer(patternLayer(*doc, 0, 0, 2, 3), 2);
+    EXPECT_THROW(doc->addLayer(patternLayer(*doc, 0, 0, 2, 3), 2), Error) << "a second layer";
+}
+
+TEST(AddLayer, UnicodeNameIsKeptExactlyAndEmptyLayersAreWritable) {
+    if (corpusFolder().empty()) GTEST_SKIP() << "shared corpus folder not found under " STAMPWELL_CORPUS_DIR;
+    auto folder = scratchFolder("names");
+    const std::string name = "Wasserzeichen \xC3\xBC\xC3\x9F \xF0\x9F\x8C\x8A with a name longer than thirty-one bytes";
+    auto doc = Document::open(corpusFolder() / "psdtools_colormodes_4x4_8bit_rgb.psd");
+    NewLayer layer = patternLayer(*doc, 1, 1, 3, 3);
+    layer.name = name;
+    doc->addLayer(layer, 2);
+    doc->save(folder / "named.psd");
+    EXPECT_EQ(Document::open(folder / "named.psd")->layers().back().name, name);
+
+    // A layer wholly outside the canvas: its record is written, the merged image is untouched.
+    auto outside = Document::open(corpusFolder() / "agpsd_read_sai.psd");
+    outside->addLayer(patternLayer(*outside, -50, -60, -10, -5), 1);
+    outside->save(folder / "outside.psd");
+    auto result = Document::open(folder / "outside.psd");
+    EXPECT_EQ(result->layers().back().bounds, (Rect{-50, -60, -10, -5}));
+    auto original = Document::open(corpusFolder() / "agpsd_read_sai.psd");
+    EXPECT_EQ(result->decodeMergedRows(0, 200).channels[0].samples, original->decodeMergedRows(0, 200).channels[0].samples);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace stampwell::psd::testing
