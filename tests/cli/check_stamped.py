@@ -23,7 +23,15 @@ def expected_corner(placement, target, watermark):
     return x, y
 
 
-def problems_of(source, result, watermark_size, placement):
+def visible_box(watermark):
+    """The part of the watermark that is not fully transparent, as (left, top, right, bottom)."""
+    picture = watermark.composite()
+    if "A" in picture.getbands():
+        return picture.getchannel("A").getbbox()
+    return 0, 0, watermark.width, watermark.height
+
+
+def problems_of(source, result, watermark_size, visible, placement):
     before = PSDImage.open(source)
     after = PSDImage.open(result)
     if (after.width, after.height) != (before.width, before.height):
@@ -34,24 +42,23 @@ def problems_of(source, result, watermark_size, placement):
     if not layers or layers[-1].name != "Watermark":
         yield "top layer is %r" % (layers[-1].name if layers else None)
         return
-    left, top, right, bottom = layers[-1].bbox
     x, y = expected_corner(placement, (after.width, after.height), watermark_size)
-    # Only the part inside the document is kept, and transparent edges may be trimmed.
-    area = (max(x, 0), max(y, 0), min(x + watermark_size[0], after.width), min(y + watermark_size[1], after.height))
-    if not (right > left and bottom > top):
-        yield "the watermark layer is empty"
-    elif not (area[0] <= left and area[1] <= top and right <= area[2] and bottom <= area[3]):
-        yield "watermark at %s, outside %s" % ((left, top, right, bottom), area)
+    # The visible part of the watermark at the placement, cut to the document.
+    expected = (max(x + visible[0], 0), max(y + visible[1], 0),
+                min(x + visible[2], after.width), min(y + visible[3], after.height))
+    if tuple(layers[-1].bbox) != expected:
+        yield "watermark at %s, expected %s" % (tuple(layers[-1].bbox), expected)
 
 
 def main(arguments):
     watermark = PSDImage.open(arguments[0])
+    visible = visible_box(watermark)
     placement = int(arguments[1])
     pairs = list(zip(arguments[2::2], arguments[3::2]))
     failed = False
     for source, result in pairs:
         try:
-            problems = list(problems_of(source, result, (watermark.width, watermark.height), placement))
+            problems = list(problems_of(source, result, (watermark.width, watermark.height), visible, placement))
         except Exception as error:  # a document the reader cannot read is the finding
             problems = ["cannot be read back: %s" % error]
         for problem in problems:
