@@ -1,0 +1,45 @@
+#pragma once
+
+// The window program put together: the Qt and POSIX services, the image editor, the list, the main
+// window and the wiring of its controls. start() runs start-up and shows the window.
+
+#include "app/application_error.h"
+#include "app/services.h"
+#include "filelist/file_list.h"
+#include "platform/image_editor.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/qt/qt_event_pump.h"
+#include "platform/qt/qt_file_dialogs.h"
+#include "platform/qt/qt_folder_picker.h"
+#include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/qt_shell.h"
+#include "platform/qt/qt_window_pointer.h"
+#include "ui/main_window.h"
+
+#include <memory>
+
+namespace stampwell::ui {
+
+class WindowProgram {
+public:
+    WindowProgram();
+    void start();
+
+private:
+    platform::qt::QtSettingsStore settings_;
+    platform::posix::PosixFileSystem fileSystem_;
+    platform::qt::QtMessageBoxes messages_;
+    platform::qt::QtFileDialogs fileDialogs_;
+    platform::qt::QtFolderPicker folderPicker_;
+    platform::qt::QtShell shell_;
+    platform::qt::QtWindowPointer pointer_;
+    platform::qt::QtEventPump events_;
+    std::unique_ptr<platform::ImageEditorFactory> editorFactory_;
+    app::MessageBoxReporter reporter_;
+    app::Services services_;
+    filelist::FileList fileList_;
+    MainWindow window_;
+};
+
+}  // namespace stampwell::ui
