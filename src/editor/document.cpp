@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace stampwell::editor {
 
@@ -89,12 +90,23 @@ std::shared_ptr<EmbeddedDocument> EmbeddedDocument::open(const std::string& path
     return document;
 }
 
+namespace {
+
+std::optional<std::pair<unsigned long long, unsigned long long>> identityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return std::pair{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
+}  // namespace
+
 void EmbeddedDocument::openPsd() {
     try {
         source_ = psd::Document::open(path_);
     } catch (const Failure& failure) {
         throw fileError("Cannot open", path_, failure.description());
     }
+    if (const auto id = identityOf(path_)) sourceIdentity_ = FileIdentity{id->first, id->second};
     space_.mode = toEditorMode(source_->colorMode());
     space_.iccProfile = source_->iccProfile();
     depth_ = workingDepth(*source_);
@@ -109,6 +121,17 @@ void EmbeddedDocument::openPsd() {
         }
     }
     if (active_.expired() && !root_->children.empty()) active_ = root_->children.front();
+}
+
+// A fresh view of the same file, for a save that must hand the codec a changed new layer. Only the
+// very file the document was opened from will do: its records are what the layer tree points at.
+void EmbeddedDocument::reopenSource() {
+    const auto id = identityOf(path_);
+    if (!id || FileIdentity{id->first, id->second} != sourceIdentity_)
+        throw editorError("the document's file '" + path_ +
+                          "' was replaced since it was opened, so its new layer cannot be saved again at another place");
+    source_ = psd::Document::open(path_);
+    handed_.reset();
 }
 
 void EmbeddedDocument::openImageFile(const RgbaImage& image) {

@@ -83,6 +83,20 @@ private:
     void saveThroughCodec(const std::string& temporaryPath);
     void saveAsImageFile(const std::string& path);
     std::string layerDefaultName() const;
+    void reopenSource();
+
+    // What the codec was last handed, so a later save can tell whether the new layer changed.
+    struct HandedLayer {
+        const LayerNode* node = nullptr;
+        std::string name;
+        std::size_t index = 0;
+        int left = 0, top = 0;
+        bool operator==(const HandedLayer&) const = default;
+    };
+    struct FileIdentity {
+        unsigned long long device = 0, inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
 
     std::string path_;
     std::weak_ptr<ApplicationState> app_;
@@ -94,6 +108,8 @@ private:
     std::unique_ptr<psd::Document> source_;
     bool detached_ = false;       // no longer mirrors its source file (flattened)
     bool sourceIsPsb_ = false;
+    FileIdentity sourceIdentity_;
+    std::optional<HandedLayer> handed_;
     LayerNodePtr root_;
     std::weak_ptr<LayerNode> active_;
     std::optional<SelectionBounds> selection_;

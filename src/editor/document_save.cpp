@@ -88,19 +88,23 @@ void EmbeddedDocument::saveAsPsd(const std::string& path, bool psb) {
     document.psb = psb;
     document.root = root_;
     document.merged = &merged;
+    const LayerNodePtr active = active_.lock();
+    document.target = active.get();
     saveAtomically(path, [&](const std::string& temporary) {
         writeThroughStream(temporary, [&](std::ostream& out) { writeNewPsd(out, document); });
     }, faults);
 }
 
 // The codec streams the original bytes through and adds the pasted layer at its place among the
-// records; the codec keeps its pending layer, so a second save of the same document adds nothing
-// twice.
+// records. A layer renamed or moved after an earlier save is written as it is now.
 void EmbeddedDocument::saveThroughCodec(const std::string& temporaryPath) {
     if (LayerNodePtr added = onlyAddedLayer(root_)) {
-        if (!source_->hasPendingLayer()) {
-            const std::size_t index = recordsBelow(*root_, added.get());
-            source_->addLayer(toNewLayer(*added, colourChannelCount(space_.mode)), index);
+        const HandedLayer now{added.get(), added->name, recordsBelow(*root_, added.get()), added->left, added->top};
+        // The codec takes one new layer per view of the file; a changed layer needs a fresh view.
+        if (handed_ && *handed_ != now) reopenSource();
+        if (!handed_) {
+            source_->addLayer(toNewLayer(*added, colourChannelCount(space_.mode)), now.index);
+            handed_ = now;
         }
     }
     writeThroughStream(temporaryPath, [this](std::ostream& out) { source_->write(out); });

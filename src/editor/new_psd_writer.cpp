@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace stampwell::editor {
@@ -241,6 +242,17 @@ Bytes resourceBlock(std::uint16_t id, const Bytes& data) {
     return b;
 }
 
+// The record a reader should make active, counted from the bottom as the layer state resource wants.
+std::optional<std::uint16_t> targetRecordIndex(const NewPsdDocument& doc) {
+    if (!doc.target || !doc.root) return std::nullopt;
+    std::vector<Record> list;
+    collectRecords(*doc.root, list);
+    for (std::size_t i = 0; i < list.size() && i <= 0xFFFF; ++i) {
+        if (list[i].node == doc.target && list[i].kind != RecordKind::GroupEnd) return static_cast<std::uint16_t>(i);
+    }
+    return std::nullopt;
+}
+
 Bytes imageResources(const NewPsdDocument& doc) {
     Bytes resolution;
     const auto fixed = static_cast<std::uint32_t>(doc.resolution * 65536.0 + 0.5);
@@ -252,6 +264,11 @@ Bytes imageResources(const NewPsdDocument& doc) {
     put16(resolution, 1);
     Bytes all = resourceBlock(0x03ED, resolution);
     if (!doc.iccProfile.empty()) append(all, resourceBlock(0x040F, doc.iccProfile));
+    if (const auto target = targetRecordIndex(doc)) {
+        Bytes state;
+        put16(state, *target);
+        append(all, resourceBlock(0x0400, state));
+    }
     Bytes out;
     put32(out, static_cast<std::uint32_t>(all.size()));
     append(out, all);

@@ -24,6 +24,7 @@ struct NewPsdDocument {
     bool psb = false;
     LayerNodePtr root;                   // a group whose children are in-memory layers and groups
     const Raster* merged = nullptr;      // colour planes + transparency over the canvas
+    const LayerNode* target = nullptr;   // the layer to open as the active one, if any
 };
 
 // Throws Failure when the document cannot be represented (size limits, a layer not in memory) or
