@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-#include <string>
 #include <unistd.h>
 
 #include "editor/psd/document.h"
@@ -13,13 +12,15 @@ using namespace stampwell::psd;
 
 namespace {
 
-std::string scratchPath() {
-    static std::string path = [] {
-        std::string p = "/tmp/stampwell-fuzz-" + std::to_string(::getpid()) + ".psd";
-        std::atexit([] { std::remove(scratchPath().c_str()); });
-        return p;
-    }();
-    return path;
+// A plain buffer, so the exit handler that removes the file never sees a destroyed string.
+char scratch[64];
+
+const char* scratchPath() {
+    if (!scratch[0]) {
+        std::snprintf(scratch, sizeof scratch, "/tmp/stampwell-fuzz-%d.psd", int(::getpid()));
+        std::atexit([] { std::remove(scratch); });
+    }
+    return scratch;
 }
 
 NewLayer smallLayer(const Document& doc) {
@@ -38,7 +39,7 @@ NewLayer smallLayer(const Document& doc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(scratchPath().c_str(), "wb");
+    FILE* f = std::fopen(scratchPath(), "wb");
     if (!f) return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
