@@ -36,7 +36,9 @@ class LevelWalk {
 public:
     LevelWalk(ScanContext context, IdentitySet& seen) : context_(context), seen_(seen) {}
 
-    void run(QStringList& folders, bool recurse) {
+    // Returns how many folders it appended to `folders`.
+    qsizetype run(QStringList& folders, bool recurse) {
+        qsizetype appended = 0;
         app::runTrapped(context_.reporter, kLocation, [&](app::Trap& trap) {
             QStringList next;
             bool localTrapArmed = false;
@@ -48,9 +50,19 @@ public:
                     leaveOutUnlistable(folders, folder, i);
                 }
             }
-            if (recurse && !next.isEmpty()) LevelWalk(context_, seen_).run(next, true);
-            for (const QString& candidate : next) appendAccepted(trap, candidate, folders);
+            const qsizetype deeper = recurse && !next.isEmpty() ? LevelWalk(context_, seen_).run(next, true) : 0;
+            const qsizetype before = folders.size();
+            for (qsizetype i = 0; i < next.size(); ++i) {
+                // Folders further below passed this same test in the deeper call a moment ago; testing
+                // them again at every level above would cost status calls per folder per level.
+                if (i < next.size() - deeper)
+                    appendAccepted(trap, next[i], folders);
+                else
+                    folders.append(next[i]);
+            }
+            appended = folders.size() - before;
         });
+        return appended;
     }
 
 private:
@@ -69,8 +81,8 @@ private:
         int attributes = -1;
         bool root = false;
         statement(trap, localTrapArmed, 30, [&] {
-            root = context_.fileSystem.isRootFolder(folder);
             attributes = context_.fileSystem.attributes(folder);
+            root = isLeftOut(attributes) && context_.fileSystem.isRootFolder(folder);
         });
         statement(trap, localTrapArmed, 40, [&] { context_.events.processPendingEvents(); });
         if (!root && isLeftOut(attributes)) return;
@@ -103,7 +115,7 @@ private:
         if (!IsFolder(context_.fileSystem, candidate)) return;
         trap.line(120, [&] { context_.events.processPendingEvents(); });
         trap.line(130, [&] {
-            if (context_.fileSystem.isRootFolder(candidate) || !isLeftOut(context_.fileSystem.attributes(candidate)))
+            if (!isLeftOut(context_.fileSystem.attributes(candidate)) || context_.fileSystem.isRootFolder(candidate))
                 folders.append(candidate);
         });
     }

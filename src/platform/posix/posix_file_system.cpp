@@ -37,8 +37,8 @@ int PosixFileSystem::attributes(const QString& path) {
     struct stat own {};
     if (path.isEmpty() || lstat(bytes.constData(), &own) != 0) throwForErrno(path.isEmpty() ? ENOENT : errno, path);
     int value = 0;
-    struct stat target {};
-    if (stat(bytes.constData(), &target) == 0) {
+    struct stat target = own;
+    if (!S_ISLNK(own.st_mode) || stat(bytes.constData(), &target) == 0) {
         if (S_ISDIR(target.st_mode)) value += attribute::Directory;
         if (S_ISREG(target.st_mode)) value += attribute::Archive;
     }
@@ -59,8 +59,9 @@ bool PosixFileSystem::isFolder(const QString& path) {
 }
 
 bool PosixFileSystem::isRootFolder(const QString& path) {
+    static const std::optional<FolderIdentity> root = PosixFileSystem().folderIdentity(QStringLiteral("/"));
     const std::optional<FolderIdentity> identity = folderIdentity(path);
-    return identity && identity == folderIdentity(QStringLiteral("/"));
+    return identity && identity == root;
 }
 
 QStringList PosixFileSystem::listFiles(const QString& folder, const QString& pattern) {
@@ -91,10 +92,8 @@ bool PosixFileSystem::fileCanBeOpened(const QString& path) {
     if (!statFollowed(path, status) || !S_ISREG(status.st_mode)) return false;
     const int descriptor = open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) return false;
-    struct stat opened {};
-    const bool regular = fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode);
     close(descriptor);
-    return regular;
+    return true;
 }
 
 std::optional<FolderIdentity> PosixFileSystem::folderIdentity(const QString& path) {
