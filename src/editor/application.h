@@ -6,6 +6,7 @@
 
 #include "editor/atomic_save.h"
 #include "editor/raster.h"
+#include "platform/failure.h"
 #include "platform/image_editor.h"
 
 #include <memory>

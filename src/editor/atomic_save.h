@@ -4,6 +4,8 @@
 // flushed to the disk, and only then renamed over the target. A failure at any point removes the
 // temporary file and leaves whatever was at the target untouched.
 
+#include "platform/failure.h"
+
 #include <functional>
 #include <string>
 

@@ -104,7 +104,10 @@ void EmbeddedDocument::openPsd() {
     try {
         source_ = psd::Document::open(path_);
     } catch (const Failure& failure) {
-        throw fileError("Cannot open", path_, failure.description());
+        // The codec's own text already names the file; say it once.
+        std::string why = failure.description();
+        if (why.rfind(path_ + ": ", 0) == 0) why.erase(0, path_.size() + 2);
+        throw fileError("Cannot open", path_, "truncated or damaged PSD data (" + why + ")");
     }
     if (const auto id = identityOf(path_)) sourceIdentity_ = FileIdentity{id->first, id->second};
     space_.mode = toEditorMode(source_->colorMode());

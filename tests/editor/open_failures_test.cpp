@@ -43,7 +43,7 @@ TEST(OpenFailures, EachNamesTheFileAndTheReason) {
         {"empty.png", "empty"},
         {"fake.png", "PNG"},
         {"folder.psd", "folder"},
-        {"truncated.psd", ""},
+        {"truncated.psd", "truncated or damaged PSD data"},
     };
     for (const auto& c : cases) {
         const std::string message = openFailure(scratch.file(c.name));
