@@ -41,6 +41,7 @@ void buildMixedTree(const TempTree& tree) {
     tree.file("sys/s.psd");         // value 22: left out with everything below
     tree.file("sys/below/s2.psd");
     tree.file("ro/r.psd");          // value 23: scanned
+    tree.file("a/sys2/s3.psd");     // value 22 one level deeper
 }
 
 class FolderScan : public ::testing::Test {
@@ -49,6 +50,7 @@ protected:
         world.fileSystem.attributeOverrides.insert(tree.path(".kept.psd"), 2);
         world.fileSystem.attributeOverrides.insert(tree.path("sys"), 22);
         world.fileSystem.attributeOverrides.insert(tree.path("ro"), 23);
+        world.fileSystem.attributeOverrides.insert(tree.path("a/sys2"), 22);
     }
     void scan() {
         world.folderPicker.chosen = tree.root();
