@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace stampwell::editor::test {
 namespace {
@@ -67,6 +68,55 @@ TEST(ImageFileDetection, UnknownBytesAndExtensionsAreNotFormats) {
     EXPECT_FALSE(imageFileFormatForExtension("/x/doc.psd").has_value());
     EXPECT_FALSE(imageFileFormatForExtension("/x.png/noextension").has_value());
     EXPECT_EQ(imageFileFormatForExtension("/x/PHOTO.JPEG"), ImageFileFormat::Jpeg);
+}
+
+}  // namespace
+}  // namespace stampwell::editor::test
+
+namespace stampwell::editor::test {
+namespace {
+
+void put32At(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A 2x1 8-bit palette BMP with two palette entries, as many writers make them.
+Bytes paletteBmp(std::uint8_t firstIndex) {
+    Bytes b(14 + 40 + 8 + 4, 0);
+    b[0] = 'B', b[1] = 'M';
+    put32At(b, 2, static_cast<std::uint32_t>(b.size()));
+    put32At(b, 10, 14 + 40 + 8);
+    put32At(b, 14, 40);
+    put32At(b, 18, 2);
+    put32At(b, 22, 1);
+    b[26] = 1, b[28] = 8;
+    put32At(b, 46, 2);
+    const std::uint8_t palette[8] = {0, 0, 255, 0, 255, 0, 0, 0};  // red, blue (stored BGR0)
+    std::copy(palette, palette + 8, b.begin() + 54);
+    b[62] = firstIndex, b[63] = 1;
+    return b;
+}
+
+TEST(BmpFiles, PaletteImagesReadAndDamagedHeadersFail) {
+    const RgbaImage image = decodeBmp(paletteBmp(0));
+    EXPECT_EQ((std::array{image.at(0, 0)[0], image.at(0, 0)[2], image.at(1, 0)[0], image.at(1, 0)[2], image.at(1, 0)[3]}),
+              (std::array{1.0f, 0.0f, 0.0f, 1.0f, 1.0f}));
+
+    const auto damaged = [](const std::function<void(Bytes&)>& damage) {
+        Bytes b = paletteBmp(0);
+        damage(b);
+        return b;
+    };
+    const Bytes cases[] = {
+        paletteBmp(7),                                                  // index beyond the palette
+        damaged([](Bytes& b) { put32At(b, 18, 0x7FFFFFFF); }),          // absurd width
+        damaged([](Bytes& b) { put32At(b, 22, 0); }),                   // no rows
+        damaged([](Bytes& b) { put32At(b, 10, 0xFFFFFFF0u); }),         // pixels beyond the file
+        damaged([](Bytes& b) { put32At(b, 46, 1000); }),                // palette larger than its room
+        damaged([](Bytes& b) { b[30] = 1; }),                           // run-length compressed
+        damaged([](Bytes& b) { b.resize(40); }),                        // cut inside the header
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_THROW(decodeBmp(cases[i]), Failure) << "case " << i;
 }
 
 }  // namespace
