@@ -65,7 +65,10 @@ std::vector<uint8_t> mergedSection(const FlatSpec& s, uint32_t w, uint32_t h) {
         }
         for (auto& r : rows) o.bytes(r);
     }
-    if (s.merged == Compression::Zip) o.bytes(deflateBytes(planes.data(), planes.size()));
+    if (s.merged == Compression::ZipPrediction)
+        for (int c = 0; c < s.channels; ++c) applyPrediction(planes.data() + c * rowBytes * h, w, h, s.depth);
+    if (s.merged == Compression::Zip || s.merged == Compression::ZipPrediction)
+        o.bytes(deflateBytes(planes.data(), planes.size()));
     return out;
 }
 
@@ -103,6 +106,8 @@ TEST(Synthetic, FlatDocumentsOfEveryLayoutGainABackgroundAndTheLayer) {
         {"lab16-raw", ColorMode::Lab, 16, 3, Compression::Raw, false},
         {"lab8-rle", ColorMode::Lab, 8, 3, Compression::Rle, false},
         {"rgb8-zip", ColorMode::Rgb, 8, 3, Compression::Zip, false},
+        {"rgb16-zip-prediction", ColorMode::Rgb, 16, 3, Compression::ZipPrediction, false},
+        {"rgb32-zip-prediction", ColorMode::Rgb, 32, 3, Compression::ZipPrediction, false},
         {"rgb8-rle-psb", ColorMode::Rgb, 8, 3, Compression::Rle, true},
         {"rgb16-raw-psb", ColorMode::Rgb, 16, 3, Compression::Raw, true},
         {"gray8-alpha-channel", ColorMode::Grayscale, 8, 2, Compression::Rle, false},

@@ -5,6 +5,7 @@
 #include "editor/psd/byte_cursor.h"
 #include "editor/psd/packbits.h"
 #include "editor/psd/zip_codec.h"
+#include "editor/psd/zip_stream.h"
 
 namespace stampwell::psd {
 
@@ -15,22 +16,22 @@ uint64_t rleCount(const DocumentData& d, uint64_t index) {
     return d.version == 2 ? loadU32(table + index * 4) : loadU16(table + index * 2);
 }
 
-// ZIP merged images are one stream over every channel; only a full inflate reaches a row.
+// ZIP merged images are one stream over every channel: inflate row by row up to the band, so
+// memory stays at one row whatever the image size.
 void readZipRows(const DocumentData& d, uint16_t channel, uint32_t first, uint32_t count, uint8_t* out) {
-    ByteCursor c(d.file->data(), d.merged.offset + 2, d.file->size(), d.path, "image data");
-    uint64_t plane = d.merged.rowBytes * d.height;
-    uint64_t total = plane * d.channels;
-    if (total > d.limits.maxAllocation) c.fail("merged image exceeds the allocation limit");
-    if (total > deflateExpansionBound(c.remaining())) c.fail("ZIP merged image cannot expand to its size");
-    std::vector<uint8_t> all(total);
-    if (!inflateExact(c.take(c.remaining(), "ZIP data"), c.end() - d.merged.offset - 2, all.data(), total))
-        c.fail("ZIP merged image is damaged");
-    if (d.merged.compression == Compression::ZipPrediction) {
-        if (d.depth == 1) c.fail("prediction is not defined for 1-bit images");
-        for (uint16_t ch = 0; ch < d.channels; ++ch)
-            undoPrediction(all.data() + ch * plane, d.width, d.height, d.depth);
+    const uint64_t start = d.merged.offset + 2;
+    const uint64_t rowBytes = d.merged.rowBytes;
+    const bool predicted = d.merged.compression == Compression::ZipPrediction;
+    if (predicted && d.depth == 1) throw Error(d.path, "image data", d.merged.offset, "prediction is not defined for 1-bit images");
+    RowInflater rows(d.file->data() + start, d.file->size() - start);
+    std::vector<uint8_t> skipped(rowBytes);
+    const uint64_t target = uint64_t(channel) * d.height + first;
+    for (uint64_t r = 0; r < target + count; ++r) {
+        uint8_t* row = r < target ? skipped.data() : out + (r - target) * rowBytes;
+        if (!rows.next(row, rowBytes))
+            throw Error(d.path, "image data", start, "ZIP merged image is damaged or ends before row " + std::to_string(r));
+        if (predicted && r >= target) undoPrediction(row, d.width, 1, d.depth);
     }
-    std::memcpy(out, all.data() + channel * plane + first * d.merged.rowBytes, count * d.merged.rowBytes);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "editor/psd/packbits.h"
 #include "editor/psd/pixel_blend.h"
 #include "editor/psd/zip_codec.h"
+#include "editor/psd/zip_stream.h"
 
 namespace stampwell::psd {
 
@@ -152,24 +153,30 @@ void writeRle(const DocumentData& d, const RowBlender& blender, OutputSink& out)
     out.copyFromInput(ends.back(), d.file->size() - ends.back());
 }
 
-// ZIP merged images are one stream: inflate whole, blend, deflate whole. Photoshop never writes
-// them, so they are not worth a streaming path.
+// ZIP merged images are one stream over every channel: every row is inflated and deflated again,
+// one row at a time, blended where the layer covers it.
 void writeZip(const DocumentData& d, const RowBlender& blender, OutputSink& out) {
     const Coverage& c = blender.coverage();
-    const uint64_t plane = d.merged.rowBytes * d.height;
-    std::vector<uint8_t> all(plane * d.channels);
-    for (uint16_t ch = 0; ch < d.channels; ++ch) readMergedRowsStored(d, ch, 0, d.height, all.data() + ch * plane);
-    for (uint16_t ch = 0; ch < d.channels; ++ch) {
-        if (!blender.paints(ch)) continue;
-        for (int64_t y = c.top; y < c.bottom; ++y) blender.blend(ch, y, all.data() + ch * plane + y * d.merged.rowBytes);
-        if (d.merged.compression == Compression::ZipPrediction)
-            applyPrediction(all.data() + ch * plane, d.width, d.height, d.depth);
-    }
-    if (d.merged.compression == Compression::ZipPrediction)
-        for (uint16_t ch = 0; ch < d.channels; ++ch)
-            if (!blender.paints(ch)) applyPrediction(all.data() + ch * plane, d.width, d.height, d.depth);
+    const uint64_t start = d.merged.offset + 2;
+    const bool predicted = d.merged.compression == Compression::ZipPrediction;
+    RowInflater in(d.file->data() + start, d.file->size() - start);
+    RowDeflater deflater([&out](const uint8_t* data, size_t n) { out.write(data, n); });
     out.copyFromInput(d.merged.offset, 2);
-    out.write(deflateBytes(all.data(), all.size()));
+    std::vector<uint8_t> row(d.merged.rowBytes);
+    for (uint16_t ch = 0; ch < d.channels; ++ch)
+        for (int64_t y = 0; y < int64_t(d.height); ++y) {
+            if (!in.next(row.data(), row.size()))
+                throw Error(d.path, "image data", start, "ZIP merged image is damaged or ends early");
+            if (blender.paints(ch) && y >= c.top && y < c.bottom) {
+                if (predicted) undoPrediction(row.data(), d.width, 1, d.depth);
+                blender.blend(ch, y, row.data());
+                if (predicted) applyPrediction(row.data(), d.width, 1, d.depth);
+            }
+            deflater.push(row.data(), row.size());
+        }
+    if (!in.finishedExactly())
+        throw Error(d.path, "image data", start, "ZIP merged image holds more data than the image");
+    deflater.finish();
 }
 
 }  // namespace
