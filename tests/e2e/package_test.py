@@ -102,6 +102,7 @@ def installed(package_dir, artefacts):
     if subprocess.run(["dpkg", "-s", "stampwell"], capture_output=True).returncode == 0:
         print("note: replacing the stampwell package already installed (left by an interrupted run?)")
     deb = the_package(package_dir)
+    shutil.rmtree(artefacts, ignore_errors=True)
     run(["dpkg", "-i", deb])
     try:
         program_folder = "/" + PROGRAM_DIR

@@ -6,6 +6,7 @@ Usage: window_run_test.py PROGRAM ARTEFACT_FOLDER
 The program is started through a symbolic link in another folder, as bin/stampwell is installed, so
 the run also shows that the program finds its samples beside the real executable."""
 import os
+import shutil
 import sys
 import tempfile
 
@@ -47,6 +48,7 @@ def answer_message(session, main_window, key, timeout, shot=None):
 
 
 def run(program, artefacts):
+    shutil.rmtree(artefacts, ignore_errors=True)  # no picture from an earlier run may pass for this one
     program_folder = os.path.realpath(os.path.dirname(program))
     samples = sample_documents(program_folder)
     watermark = os.path.join(program_folder, "Watermark", "watermark.psd")
