@@ -135,12 +135,6 @@ class Session:
             time.sleep(0.1)
         raise TestFailure("timed out waiting for " + what)
 
-    def wait_for_new_window(self, name, known, timeout):
-        def new_window():
-            fresh = [w for w in self.visible_windows(name) if w not in known]
-            return fresh[0] if fresh else None
-        return self.wait_for('a window named "%s"' % name, new_window, timeout)
-
     def wait_until_gone(self, window, timeout):
         def gone():
             out = self.xdotool("search", "--onlyvisible", "--name", ".", check_result=False)

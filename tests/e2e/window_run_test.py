@@ -38,8 +38,12 @@ def sample_documents(program_folder):
 def answer_message(session, main_window, key, timeout, shot=None):
     """Waits for a message box of the program, optionally photographs the screen, and answers it
     with one key press."""
-    box = session.wait_for_new_window(TITLE, {main_window}, timeout)
-    fail_on_error_report(session)
+    def next_box():
+        fail_on_error_report(session)  # a failure report is never the awaited answer
+        fresh = [w for w in session.visible_windows(TITLE) if w != main_window]
+        return fresh[0] if fresh else None
+
+    box = session.wait_for("a message box", next_box, timeout)
     if shot:
         session.screenshot(None, shot)
     session.focus(box)
