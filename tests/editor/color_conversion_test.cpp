@@ -17,6 +17,8 @@ struct ModeDepth {
     float tolerance;
 };
 
+void PrintTo(const ModeDepth& c, std::ostream* out) { *out << colorModeName(c.mode) << " " << c.depth << "-bit"; }
+
 class ColourRoundTrip : public ::testing::TestWithParam<ModeDepth> {};
 
 // Into the document's mode and back lands near the original for colours every mode can show.

@@ -22,6 +22,8 @@ const FormatCase kFormats[] = {
     {ImageFileFormat::Gif, "gif", true, 26.0f / 255},  {ImageFileFormat::Jpeg, "jpg", false, 20.0f / 255},
 };
 
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.extension; }
+
 class ImageFileFormats : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(ImageFileFormats, RoundTripKeepsPixelsAndTransparency) {
