@@ -193,5 +193,19 @@ TEST(AddLayer, UnicodeNameIsKeptExactlyAndEmptyLayersAreWritable) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(Save, AFolderThatDoesNotExistIsAnErrorNamingTheTarget) {
+    if (corpusFolder().empty()) GTEST_SKIP() << "shared corpus folder not found under " STAMPWELL_CORPUS_DIR;
+    auto doc = Document::open(corpusFolder() / "psdtools_colormodes_4x4_8bit_rgb.psd");
+    auto target = scratchFolder("save") / "missing" / "out.psd";
+    try {
+        doc->save(target);
+        ADD_FAILURE() << "saved into a missing folder";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(target.parent_path()));
+    std::filesystem::remove_all(target.parent_path().parent_path());
+}
+
 }  // namespace
 }  // namespace stampwell::psd::testing

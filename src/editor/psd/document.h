@@ -51,7 +51,9 @@ public:
 
     // Channels of one record, each sized to the area its id covers (bounds or mask rectangle).
     Planar decodeLayerChannels(size_t layerIndex) const;
-    // A band of the merged image, every header channel.
+    // A band of the merged image, every header channel in header order. Ids: colour channels
+    // 0..n-1, the transparency plane (when the merged image has one) -1, saved alpha and spot
+    // channels their header index.
     Planar decodeMergedRows(uint32_t firstRow, uint32_t rowCount) const;
 
     // Records the layer to insert at insertIndex of the bottom-to-top record list (layers().size()

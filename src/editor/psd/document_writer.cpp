@@ -125,7 +125,7 @@ void Document::save(const std::filesystem::path& out) const {
     int fd = -1;
     std::filesystem::path temporary = temporaryBeside(out, fd);
     try {
-        DescriptorSink sink(*d_->file, fd);
+        DescriptorSink sink(*d_->file, fd, out);
         writeDocument(*d_, sink);
         sink.flush();
         if (::close(fd) != 0) {

@@ -97,8 +97,14 @@ std::vector<std::vector<std::vector<uint8_t>>> encodeCoveredRows(const DocumentD
     std::vector<uint8_t> row(d.merged.rowBytes);
     for (uint16_t ch = 0; ch < d.channels; ++ch) {
         if (!blender.paints(ch)) continue;
+        // Walk the rows in order: finding each row from the table's start would be quadratic.
+        StoredRow stored = storedRleRow(d, ch, uint32_t(c.top));
         for (int64_t y = c.top; y < c.bottom; ++y) {
-            readMergedRowsStored(d, ch, uint32_t(y), 1, row.data());
+            if (y > c.top) stored = {stored.offset + stored.length, rleCountAt(d, uint64_t(ch) * d.height + uint64_t(y))};
+            if (!unpackBitsRow(d.file->data() + stored.offset, stored.length, row.data(), row.size()))
+                throw Error(d.path, "image data", stored.offset,
+                            "RLE row " + std::to_string(y) + " of channel " + std::to_string(ch) +
+                                " does not decode to " + std::to_string(row.size()) + " bytes");
             blender.blend(ch, y, row.data());
             std::vector<uint8_t> encoded;
             packBitsRow(row.data(), row.size(), encoded);

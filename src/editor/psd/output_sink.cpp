@@ -12,12 +12,17 @@ namespace stampwell::psd {
 
 namespace {
 constexpr size_t bufferSize = size_t(1) << 20;
-
-[[noreturn]] void writeFailed() { throw Error(std::string("cannot write the document: ") + std::strerror(errno)); }
 }  // namespace
 
-DescriptorSink::DescriptorSink(const MappedFile& input, int outputFd) : input_(input), fd_(outputFd) {
+DescriptorSink::DescriptorSink(const MappedFile& input, int outputFd, std::filesystem::path outputPath)
+    : input_(input), fd_(outputFd), outputPath_(std::move(outputPath)) {
     buffer_.reserve(bufferSize);
+}
+
+void DescriptorSink::writeFailed() const {
+    const int error = errno;
+    throw Error(outputPath_, "file", uint64_t(::lseek(fd_, 0, SEEK_CUR)),
+                std::string("cannot write: ") + std::strerror(error));
 }
 
 DescriptorSink::~DescriptorSink() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <vector>
 
@@ -21,7 +22,7 @@ public:
 // when the file systems allow it, so they never pass through this process's memory.
 class DescriptorSink : public OutputSink {
 public:
-    DescriptorSink(const MappedFile& input, int outputFd);
+    DescriptorSink(const MappedFile& input, int outputFd, std::filesystem::path outputPath);
     ~DescriptorSink() override;
     void write(const uint8_t* data, size_t length) override;
     void copyFromInput(uint64_t offset, uint64_t length) override;
@@ -29,8 +30,10 @@ public:
 
 private:
     void writeAll(const uint8_t* data, size_t length);
+    [[noreturn]] void writeFailed() const;
     const MappedFile& input_;
     int fd_;
+    std::filesystem::path outputPath_;
     bool kernelCopy_ = true;
     std::vector<uint8_t> buffer_;
 };
