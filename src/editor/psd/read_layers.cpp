@@ -119,6 +119,10 @@ LayerInfo readRecord(DocumentData& d, ByteCursor& c, LayerRecordSpan& span) {
     extra.skip(extra.u32("blending ranges length"), "blending ranges");
     readPascalName(extra, d.file->data(), layer);
     readRecordBlocks(d, extra, layer);
+    // Mask data alone may describe a vector mask; a pixel mask is one with its own channel.
+    bool maskChannel = false;
+    for (const auto& ch : layer.channels) maskChannel |= ch.id == -2;
+    layer.hasPixelMask = layer.hasPixelMask && maskChannel;
     span.end = c.pos();
     return layer;
 }

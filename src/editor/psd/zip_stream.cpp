@@ -4,6 +4,8 @@
 #include <climits>
 #include <stdexcept>
 
+#include "editor/psd/error.h"
+
 namespace stampwell::psd {
 
 RowInflater::RowInflater(const uint8_t* in, uint64_t length) : in_(in), left_(length) {
@@ -65,7 +67,7 @@ void RowDeflater::run(int flush) {
         int status = deflate(&stream_, flush);
         sink_(buffer_.data(), buffer_.size() - stream_.avail_out);
         if (status == Z_STREAM_END) return;
-        if (status != Z_OK && status != Z_BUF_ERROR) throw std::runtime_error("deflate failed");
+        if (status != Z_OK && status != Z_BUF_ERROR) throw Error("compression failed");
         if (flush == Z_NO_FLUSH && stream_.avail_in == 0) return;
     }
 }
