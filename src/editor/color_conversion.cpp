@@ -109,36 +109,47 @@ float linearToSrgb(float v) {
     return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
 }
 
+static bool isGrayLike(ColorMode mode) {
+    return mode == ColorMode::Grayscale || mode == ColorMode::Duotone || colourChannelCount(mode) == 1;
+}
+
 RgbaImage rasterToRgba(const Raster& raster, const ColorSpace& space, bool hasAlpha) {
     const int colours = colourChannelCount(space.mode);
     if (raster.planeCount() < colours + (hasAlpha ? 1 : 0)) throw editorError("the image lacks colour channels");
     RgbaImage out(raster.width(), raster.height());
-    const std::size_t n = raster.pixelCount();
     const bool linear = linearStorage(space.mode, raster.depth());
 
-    Profile docProfile = documentProfile(space);
+    Profile docProfile = isGrayLike(space.mode) ? nullptr : documentProfile(space);
     Profile srgb(cmsCreate_sRGBProfile());
     Transform transform;
     if (docProfile) transform = makeTransform(docProfile, floatFormat(space.mode), srgb, TYPE_RGB_FLT);
 
-    for (std::size_t i = 0; i < n; ++i) {
-        float v[4] = {0, 0, 0, 0};
-        for (int c = 0; c < colours; ++c) v[c] = raster.sample(c, i);
-        float rgb[3];
-        if (space.mode == ColorMode::Grayscale || space.mode == ColorMode::Duotone || colours == 1) {
-            const float g = linear ? linearToSrgb(v[0]) : v[0];
-            rgb[0] = rgb[1] = rgb[2] = g;
-        } else if (transform) {
-            toLcmsUnits(space.mode, v);
-            cmsDoTransform(transform.get(), v, rgb, 1);
-        } else if (space.mode == ColorMode::CMYK) {
-            naiveCmykToRgb(v, rgb);
-        } else {
-            for (int c = 0; c < 3; ++c) rgb[c] = linear ? linearToSrgb(v[c]) : v[c];
+    // A row at a time, so Little CMS converts whole rows in one call.
+    const auto width = static_cast<std::size_t>(raster.width());
+    std::vector<float> in(width * static_cast<std::size_t>(colours)), rgb(width * 3);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(raster.height()); ++y) {
+        const std::size_t first = y * width;
+        for (std::size_t x = 0; x < width; ++x)
+            for (int c = 0; c < colours; ++c) in[x * static_cast<std::size_t>(colours) + static_cast<std::size_t>(c)] = raster.sample(c, first + x);
+        for (std::size_t x = 0; x < width; ++x) {
+            float* v = &in[x * static_cast<std::size_t>(colours)];
+            float* o = &rgb[x * 3];
+            if (isGrayLike(space.mode)) {
+                o[0] = o[1] = o[2] = linear ? linearToSrgb(v[0]) : v[0];
+            } else if (transform) {
+                toLcmsUnits(space.mode, v);
+            } else if (space.mode == ColorMode::CMYK) {
+                naiveCmykToRgb(v, o);
+            } else {
+                for (int c = 0; c < 3; ++c) o[c] = linear ? linearToSrgb(v[c]) : v[c];
+            }
         }
-        float* px = &out.pixels[i * 4];
-        for (int c = 0; c < 3; ++c) px[c] = std::clamp(rgb[c], 0.0f, 1.0f);
-        px[3] = hasAlpha ? std::clamp(raster.sample(colours, i), 0.0f, 1.0f) : 1.0f;
+        if (transform) cmsDoTransform(transform.get(), in.data(), rgb.data(), static_cast<cmsUInt32Number>(width));
+        for (std::size_t x = 0; x < width; ++x) {
+            float* px = &out.pixels[(first + x) * 4];
+            for (int c = 0; c < 3; ++c) px[c] = std::clamp(rgb[x * 3 + static_cast<std::size_t>(c)], 0.0f, 1.0f);
+            px[3] = hasAlpha ? std::clamp(raster.sample(colours, first + x), 0.0f, 1.0f) : 1.0f;
+        }
     }
     return out;
 }
@@ -146,31 +157,38 @@ RgbaImage rasterToRgba(const Raster& raster, const ColorSpace& space, bool hasAl
 Raster rgbaToRaster(const RgbaImage& image, const ColorSpace& space, int depth) {
     const int colours = colourChannelCount(space.mode);
     Raster out(image.width, image.height, depth, colours + 1);
-    const std::size_t n = out.pixelCount();
     const bool linear = linearStorage(space.mode, depth);
 
-    Profile docProfile = documentProfile(space);
+    Profile docProfile = isGrayLike(space.mode) ? nullptr : documentProfile(space);
     Profile srgb(cmsCreate_sRGBProfile());
     Transform transform;
     if (docProfile) transform = makeTransform(srgb, TYPE_RGB_FLT, docProfile, floatFormat(space.mode));
 
-    for (std::size_t i = 0; i < n; ++i) {
-        const float* px = &image.pixels[i * 4];
-        float v[4] = {0, 0, 0, 0};
-        if (space.mode == ColorMode::Grayscale || space.mode == ColorMode::Duotone || colours == 1) {
-            const float y = luminance(px[0], px[1], px[2]);
-            v[0] = linear ? y : linearToSrgb(y);
-        } else if (transform) {
-            float rgb[3] = {px[0], px[1], px[2]};
-            cmsDoTransform(transform.get(), rgb, v, 1);
-            fromLcmsUnits(space.mode, v);
-        } else if (space.mode == ColorMode::CMYK) {
-            naiveRgbToCmyk(px, v);
-        } else {
-            for (int c = 0; c < 3; ++c) v[c] = linear ? srgbToLinear(px[c]) : px[c];
+    const auto width = static_cast<std::size_t>(image.width);
+    std::vector<float> rgb(width * 3), converted(width * 4);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
+        const std::size_t first = y * width;
+        for (std::size_t x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) rgb[x * 3 + static_cast<std::size_t>(c)] = image.pixels[(first + x) * 4 + static_cast<std::size_t>(c)];
+        if (transform) cmsDoTransform(transform.get(), rgb.data(), converted.data(), static_cast<cmsUInt32Number>(width));
+        const std::size_t stride = transform ? static_cast<std::size_t>(colours) : 4;
+        for (std::size_t x = 0; x < width; ++x) {
+            const float* px = &rgb[x * 3];
+            float v[4] = {0, 0, 0, 0};
+            if (isGrayLike(space.mode)) {
+                const float lum = luminance(px[0], px[1], px[2]);
+                v[0] = linear ? lum : linearToSrgb(lum);
+            } else if (transform) {
+                std::copy_n(&converted[x * stride], colours, v);
+                fromLcmsUnits(space.mode, v);
+            } else if (space.mode == ColorMode::CMYK) {
+                naiveRgbToCmyk(px, v);
+            } else {
+                for (int c = 0; c < 3; ++c) v[c] = linear ? srgbToLinear(px[c]) : px[c];
+            }
+            for (int c = 0; c < colours; ++c) out.setSample(c, first + x, v[c]);
+            out.setSample(colours, first + x, image.pixels[(first + x) * 4 + 3]);
         }
-        for (int c = 0; c < colours; ++c) out.setSample(c, i, v[c]);
-        out.setSample(colours, i, px[3]);
     }
     return out;
 }

@@ -98,6 +98,33 @@ void compositeChildren(const LayerNode& group, float opacity, FloatCanvas& canva
 
 }  // namespace
 
+void blendOnto(Raster& canvas, ColorMode mode, const LayerNode& layer, float opacity) {
+    if (!layer.visible) return;
+    if (layer.isGroup) {
+        for (auto it = layer.children.rbegin(); it != layer.children.rend(); ++it) blendOnto(canvas, mode, **it, opacity * layer.opacity);
+        return;
+    }
+    const Raster& px = layer.pixels;
+    const int colours = colourChannelCount(mode);
+    if (px.empty() || px.planeCount() <= colours || canvas.planeCount() <= colours) return;
+    const float scale = opacity * layer.opacity * layer.fill;
+    const int x0 = std::max(0, layer.left), y0 = std::max(0, layer.top);
+    const int x1 = std::min(canvas.width(), layer.left + px.width()), y1 = std::min(canvas.height(), layer.top + px.height());
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t s = static_cast<std::size_t>(y - layer.top) * static_cast<std::size_t>(px.width()) + static_cast<std::size_t>(x - layer.left);
+            const std::size_t d = static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.width()) + static_cast<std::size_t>(x);
+            const float a = std::clamp(px.sample(colours, s), 0.0f, 1.0f) * scale;
+            if (a <= 0.0f) continue;
+            const float below = canvas.sample(colours, d);
+            const float out = a + below * (1.0f - a);
+            for (int c = 0; c < colours; ++c)
+                canvas.setSample(c, d, (px.sample(c, s) * a + canvas.sample(c, d) * below * (1.0f - a)) / out);
+            canvas.setSample(colours, d, out);
+        }
+    }
+}
+
 Raster compositeTree(const LayerNode& group, const CanvasInfo& canvas, const SourcePixels* source, const Raster* base) {
     FloatCanvas floatCanvas(canvas);
     if (base) floatCanvas.start(*base);

@@ -43,4 +43,9 @@ public:
 Raster compositeTree(const LayerNode& group, const CanvasInfo& canvas, const SourcePixels* source,
                      const Raster* base = nullptr);
 
+// Blends one in-memory layer or group (and what it holds) onto `canvas` (colour planes plus
+// transparency) in place: how layers added on top of a stored merged picture join it without a
+// second copy of the whole picture.
+void blendOnto(Raster& canvas, ColorMode mode, const LayerNode& layer, float opacity = 1.0f);
+
 }  // namespace stampwell::editor

@@ -276,11 +276,9 @@ Raster EmbeddedDocument::compositeVisible() const {
     }
     const bool mergedUsable = !source_->mergedIsPlaceholder() || root_->children.size() == added;
     if (onlyAddedOnTop && mergedUsable && canHoldLayers(space_.mode)) {
-        const Raster base = readMergedPicture(*source_);
-        LayerNode addedGroup;
-        addedGroup.isGroup = true;
-        addedGroup.children.assign(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(added));
-        return compositeTree(addedGroup, canvas, nullptr, &base);
+        Raster merged = readMergedPicture(*source_);
+        for (std::size_t i = added; i-- > 0;) blendOnto(merged, space_.mode, *children[i]);
+        return merged;
     }
     if (!canHoldLayers(space_.mode)) return readMergedPicture(*source_);
     CodecPixels pixels(*source_);
