@@ -1,7 +1,6 @@
 #include "filelist/file_helpers.h"
 
 #include "filelist/normalize_path.h"
-#include "platform/failure.h"
 
 namespace stampwell::filelist {
 
@@ -31,13 +30,7 @@ bool FileCanBeOpened(platform::FileSystem& fileSystem, const QString& path) {
 
 QStringList ListFolderFiles(platform::FileSystem& fileSystem, const QString& folder, const QString& pattern) {
     const QString withSeparator = folder.endsWith(kSeparator) ? folder : folder + kSeparator;
-    QStringList listed;
-    try {
-        listed = fileSystem.listFiles(withSeparator, pattern);
-    } catch (const Failure& failure) {
-        if (failure.number() == failure_number::PathNotFound) return {};
-        throw;
-    }
+    const QStringList listed = fileSystem.listFiles(withSeparator, pattern);
     QStringList retained;
     retained.reserve(listed.size());
     for (const QString& name : listed)

@@ -24,8 +24,8 @@ bool IsFolder(platform::FileSystem& fileSystem, const QString& path);
 bool FileCanBeOpened(platform::FileSystem& fileSystem, const QString& path);
 
 // Names (not paths) of the files directly in `folder` (with or without a final separator) that match
-// `pattern` with letter case ignored and can be opened, in listing order. A missing folder gives no
-// names; any other listing failure is thrown to the caller's trap.
+// `pattern` with letter case ignored and can be opened, in listing order. A folder that cannot be
+// listed (missing, denied) throws to the caller's trap.
 QStringList ListFolderFiles(platform::FileSystem& fileSystem, const QString& folder, const QString& pattern);
 
 // A folder name the walk refuses to build a path from: a control character (below 32, 127, or

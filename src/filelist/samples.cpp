@@ -26,7 +26,10 @@ QString samplesFolder(const app::Services& services) {
 
 void RecordSampleFiles(app::Services& services) {
     const QString folder = samplesFolder(services);
-    const QStringList names = ListFolderFiles(services.fileSystem, folder, QStringLiteral("*.*"));
+    // A program installed without samples records an empty list rather than failing at every start.
+    const QStringList names = IsFolder(services.fileSystem, folder)
+                                  ? ListFolderFiles(services.fileSystem, folder, QStringLiteral("*.*"))
+                                  : QStringList();
     QStringList paths;
     paths.reserve(names.size());
     for (const QString& name : names) paths.append(folder + kSeparator + name);

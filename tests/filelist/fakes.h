@@ -144,6 +144,8 @@ public:
         return rootOverride.contains(withoutFinalSeparator(path)) || real.isRootFolder(path);
     }
     QStringList listFiles(const QString& folder, const QString& pattern) override {
+        const auto found = fileListingFailures.find(withoutFinalSeparator(folder));
+        if (found != fileListingFailures.end()) throw Failure(*found, "Path not found");
         return real.listFiles(folder, pattern);
     }
     QStringList listSubfolders(const QString& folder) override {
@@ -157,6 +159,7 @@ public:
 
     QMap<QString, int> attributeOverrides;   // paths without a final separator
     QMap<QString, int> listingFailures;      // folder (no final separator) -> number its subfolder listing fails with
+    QMap<QString, int> fileListingFailures;  // folder (no final separator) -> number its file listing fails with
     QStringList rootOverride;
 
 private:

@@ -121,6 +121,18 @@ TEST_F(FolderScan, OtherListingFailuresKeepTheFolderAndItsDocuments) {
     EXPECT_TRUE(world.reporter.reports.empty());
 }
 
+TEST_F(FolderScan, AFolderThatVanishesBeforeItsListingIsReportedAndTheScanGoesOn) {
+    buildMixedTree(tree);
+    world.fileSystem.fileListingFailures.insert(tree.path("a"), failure_number::PathNotFound);
+    scan();
+    EXPECT_EQ(entries(list), under(tree, {".kept.psd", "top.psd", "UPPER.PSD", "b/b1.psd", "ro/r.psd",
+                                          "b/deep/d.psd"}));
+    ASSERT_EQ(world.reporter.reports.size(), 1u);
+    EXPECT_EQ(world.reporter.reports[0].location, "in Markrun2021/08/31.Form1.PushButton3_Click ");
+    EXPECT_EQ(world.reporter.reports[0].number, failure_number::PathNotFound);
+    EXPECT_EQ(world.pointer.kind, platform::PointerKind::Default);
+}
+
 TEST_F(FolderScan, AChosenFolderThatCannotBeListedAddsNothing) {
     buildMixedTree(tree);
     world.fileSystem.listingFailures.insert(tree.root(), failure_number::PermissionDenied);
