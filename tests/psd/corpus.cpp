@@ -255,6 +255,55 @@ void checkLayerResources(const Document& original, const Document& result, size_
     (void)added;
 }
 
+// The stored rows of the merged image: where each one's bytes are, per channel, top to bottom.
+struct StoredRows {
+    int compression = -1;
+    std::vector<uint8_t> file;
+    std::vector<std::pair<uint64_t, uint64_t>> rows;  // offset, length
+};
+
+StoredRows storedRows(const Document& doc) {
+    StoredRows out;
+    out.file = readFile(doc.path());
+    const auto& b = out.file;
+    uint64_t p = 26;
+    p += 4 + loadU32(&b[p]);
+    p += 4 + loadU32(&b[p]);
+    p += doc.isPsb() ? 8 + loadU64(&b[p]) : 4 + loadU32(&b[p]);
+    out.compression = loadU16(&b[p]);
+    const uint64_t rows = uint64_t(doc.channelCount()) * doc.height();
+    const uint64_t rowBytes = uint64_t(doc.width()) * (doc.depth() / 8);
+    if (out.compression == 0)
+        for (uint64_t r = 0; r < rows; ++r) out.rows.push_back({p + 2 + r * rowBytes, rowBytes});
+    if (out.compression == 1) {
+        const uint64_t width = doc.isPsb() ? 4 : 2;
+        uint64_t at = p + 2 + rows * width;
+        for (uint64_t r = 0; r < rows; ++r) {
+            uint64_t n = width == 4 ? loadU32(&b[p + 2 + r * 4]) : loadU16(&b[p + 2 + r * 2]);
+            out.rows.push_back({at, n});
+            at += n;
+        }
+    }
+    return out;
+}
+
+// Rows the layer does not cover keep their stored bytes (compressed ones too), in every channel.
+void checkUncoveredRowsKeepTheirBytes(const Document& original, const Document& result, const NewLayer& layer) {
+    StoredRows before = storedRows(original), after = storedRows(result);
+    ASSERT_EQ(before.compression, after.compression);
+    ASSERT_EQ(before.rows.size(), after.rows.size());
+    for (size_t r = 0; r < before.rows.size(); ++r) {
+        const int64_t y = int64_t(r % original.height());
+        if (y >= layer.top && y < layer.bottom) continue;
+        auto [from, n] = before.rows[r];
+        auto [to, m] = after.rows[r];
+        ASSERT_EQ(n, m) << "row " << r;
+        ASSERT_TRUE(std::equal(before.file.begin() + std::ptrdiff_t(from), before.file.begin() + std::ptrdiff_t(from + n),
+                               after.file.begin() + std::ptrdiff_t(to)))
+            << "row " << r;
+    }
+}
+
 }  // namespace
 
 void checkWithOwnReader(const Document& original, const Document& result, const NewLayer& layer, size_t added,
@@ -285,6 +334,8 @@ void checkWithOwnReader(const Document& original, const Document& result, const 
         EXPECT_EQ(after[0].bounds, (Rect{0, 0, int32_t(original.height()), int32_t(original.width())}));
     }
     checkLayerResources(original, result, index, added);
+    if (original.mergedCompression() == Compression::Raw || original.mergedCompression() == Compression::Rle)
+        checkUncoveredRowsKeepTheirBytes(original, result, layer);
     EXPECT_EQ(result.mergedIsPlaceholder(), original.mergedIsPlaceholder());
     if (original.mergedIsPlaceholder())
         EXPECT_TRUE(storedMerged(result) == storedMerged(original));
