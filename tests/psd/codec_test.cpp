@@ -207,5 +207,24 @@ TEST(Save, AFolderThatDoesNotExistIsAnErrorNamingTheTarget) {
     std::filesystem::remove_all(target.parent_path().parent_path());
 }
 
+TEST(Save, OverTheOpenDocumentItself) {
+    if (corpusFolder().empty()) GTEST_SKIP() << "shared corpus folder not found under " STAMPWELL_CORPUS_DIR;
+    auto folder = scratchFolder("in-place");
+    auto path = folder / "doc.psd";
+    std::filesystem::copy_file(corpusFolder() / "psdtools_hidden-groups.psd", path);
+    auto doc = Document::open(path);
+    const size_t before = doc->layers().size();
+    doc->addLayer(patternLayer(*doc, 5, 5, 25, 45), before);
+    doc->save(path);
+    EXPECT_EQ(doc->decodeMergedRows(0, 1).width, doc->width());  // the open document still reads
+    auto reread = Document::open(path);
+    EXPECT_EQ(reread->layers().size(), before + 1);
+    EXPECT_EQ(reread->layers().back().name, "Watermark");
+    size_t files = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++files;
+    EXPECT_EQ(files, 1u);
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace stampwell::psd::testing
