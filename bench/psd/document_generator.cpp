@@ -1,6 +1,10 @@
 #include "document_generator.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <jpeglib.h>
 #include <vector>
 
 #include "editor/psd/big_endian.h"
@@ -97,6 +101,52 @@ void writeMerged(const GeneratedDocument& s, std::ofstream& file) {
     file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
 }
 
+// A 160-pixel-wide grey JPEG thumbnail resource (1036), as Photoshop saves one with every file.
+std::vector<uint8_t> thumbnailResource(const GeneratedDocument& s) {
+    const uint32_t w = 160, h = std::max<uint32_t>(1, 160 * s.height / s.width);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = w;
+    info.image_height = h;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(w * 3, 128);
+    while (info.next_scanline < h) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> data;
+    ByteWriter d(data);
+    d.u32(1);
+    d.u32(w);
+    d.u32(h);
+    d.u32((w * 24 + 31) / 32 * 4);
+    d.u32((w * 24 + 31) / 32 * 4 * h);
+    d.u32(uint32_t(size));
+    d.u16(24);
+    d.u16(1);
+    d.bytes(buffer, size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    std::vector<uint8_t> block;
+    ByteWriter b(block);
+    b.tag("8BIM");
+    b.u16(1036);
+    b.u16(0);
+    b.u32(uint32_t(data.size()));
+    b.bytes(data);
+    if (data.size() & 1) b.u8(0);
+    return block;
+}
+
 }  // namespace
 
 void generateDocument(const GeneratedDocument& s, const std::filesystem::path& path) {
@@ -111,7 +161,9 @@ void generateDocument(const GeneratedDocument& s, const std::filesystem::path& p
     w.u16(uint16_t(s.depth));
     w.u16(3);
     w.u32(0);  // colour mode data
-    w.u32(0);  // resources
+    std::vector<uint8_t> resources = thumbnailResource(s);
+    w.u32(uint32_t(resources.size()));
+    w.bytes(resources);
     std::vector<uint8_t> content = layerInfoContent(s);
     const int width = s.psb ? 8 : 4;
     std::vector<uint8_t> section;

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -67,7 +68,8 @@ int stamp(const char* in, const char* out, const char* report) {
 }
 
 struct Run {
-    double seconds = 0;
+    double seconds = 0;     // wall clock
+    double cpuSeconds = 0;  // user + system: less disturbed by other load on the machine
     int status = -1;
 };
 
@@ -80,8 +82,11 @@ Run runChild(std::vector<std::string> args) {
     Run run;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
@@ -103,7 +108,13 @@ std::pair<Run, Run> bestOf(const std::vector<std::string>& first, const std::fil
             Run r = runChild(which ? second : first);
             Run& best = which ? b : a;
             if (r.status != 0) best.status = r.status;
-            if (r.status == 0 && r.seconds < best.seconds) best = r;
+            if (r.status == 0 && r.seconds < best.seconds) {
+                double cpu = i == 0 ? r.cpuSeconds : std::min(best.cpuSeconds, r.cpuSeconds);
+                best = r;
+                best.cpuSeconds = cpu;
+            } else if (r.status == 0) {
+                best.cpuSeconds = std::min(best.cpuSeconds, r.cpuSeconds);
+            }
         }
     return {a, b};
 }
@@ -131,7 +142,8 @@ int main(int argc, char** argv) {
         {"RGB 16-bit PSD, twice as large", {false, 16, 2100, 1600, 8}},
         {"RGB 8-bit PSB", {true, 8, 3000, 1600, 8}},
     };
-    std::printf("%-32s %10s %9s %9s %7s %12s\n", "document", "MB", "cp s", "stamp s", "ratio", "peak MiB");
+    std::printf("%-32s %8s %8s %8s %6s %9s %9s %6s %9s\n", "document", "MB", "cp s", "stamp s", "ratio",
+                "cp cpu s", "stamp cpu", "ratio", "peak MiB");
     int failures = 0;
     for (const Case& c : cases) {
         auto in = folder / (std::string("in") + (c.spec.psb ? ".psb" : ".psd"));
@@ -149,8 +161,9 @@ int main(int argc, char** argv) {
         }
         std::filesystem::remove(peakFile);
         if (cp.status != 0 || st.status != 0) ++failures;
-        std::printf("%-32s %10.1f %9.3f %9.3f %7.2f %12.1f\n", c.name, mb, cp.seconds, st.seconds,
-                    st.seconds / cp.seconds, peak / 1024.0);
+        std::printf("%-32s %8.1f %8.3f %8.3f %6.2f %9.3f %9.3f %6.2f %9.1f\n", c.name, mb, cp.seconds, st.seconds,
+                    st.seconds / cp.seconds, cp.cpuSeconds, st.cpuSeconds, st.cpuSeconds / cp.cpuSeconds,
+                    peak / 1024.0);
         std::filesystem::remove(in);
         std::filesystem::remove(copy);
         std::filesystem::remove(out);
