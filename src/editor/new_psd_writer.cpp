@@ -34,7 +34,9 @@ void putLength(Bytes& b, std::uint64_t v, bool wide) {
         put32(b, static_cast<std::uint32_t>(v));
     }
 }
-void putKey(Bytes& b, const char* key) { b.insert(b.end(), key, key + 4); }
+void putKey(Bytes& b, const char* key) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(key[i]));
+}
 void append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 void padTo(Bytes& b, std::size_t from, std::size_t multiple) {
     while ((b.size() - from) % multiple != 0) b.push_back(0);
