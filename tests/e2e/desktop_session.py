@@ -2,6 +2,7 @@
 does: Xvfb on a display number it picks itself, xdotool for the pointer and keyboard, and a home and
 configuration folder of the test's own so that no real settings are touched."""
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -151,6 +152,16 @@ class Session:
         """A real button press and release at window-relative pixel (x, y)."""
         self.xdotool("mousemove", "--window", window, round(x), round(y))
         self.xdotool("click", 1)
+
+    def property_text(self, window, name):
+        result = subprocess.run(["xprop", "-id", str(window), name], env=self.environment(),
+                                capture_output=True, text=True, timeout=30)
+        return result.stdout
+
+    def icon_sizes(self, window):
+        """The sizes of the pictures the window hands to the desktop as its icon."""
+        text = self.property_text(window, "_NET_WM_ICON")
+        return {(int(w), int(h)) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", text)}
 
     def focus(self, window):
         self.xdotool("windowfocus", "--sync", window)

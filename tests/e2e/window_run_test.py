@@ -86,6 +86,7 @@ def drive_the_window(session, program, samples, watermark_size, artefacts):
 
     session.start(link)
     main = wait_for_main_window(session, artefacts)
+    check((32, 32) in session.icon_sizes(main), "the window shows no 32x32 icon")
     recorded = stored_settings.recorded_samples(session.config)
     check(recorded is not None and sorted(recorded) == samples,
           "started through a link, the program recorded the samples %s, expected %s" % (recorded, samples))
@@ -114,7 +115,7 @@ def main():
     if len(sys.argv) != 3:
         print(__doc__)
         return 2
-    require_tools("Xvfb", "xdotool", "import")
+    require_tools("Xvfb", "xdotool", "xprop", "import")
     if stamped_documents.PSDImage is None:
         print("skipped: python3-psd-tools is missing")
         return SKIP
