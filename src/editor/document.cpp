@@ -129,7 +129,8 @@ void EmbeddedDocument::reopenSource() {
 
 void EmbeddedDocument::openImageFile(const RgbaImage& image) {
     space_.mode = ColorMode::RGB;
-    depth_ = image.deep ? 16 : 8;
+    // Plain image files are read at 8 bits per sample, so that is the document's depth too.
+    depth_ = 8;
     width_ = image.width;
     height_ = image.height;
     resolution_ = image.resolution > 0 ? image.resolution : 72.0;

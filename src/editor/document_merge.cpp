@@ -38,7 +38,11 @@ Raster EmbeddedDocument::compositeVisible() const {
 void EmbeddedDocument::replaceWithSingleLayer(const std::string& name) {
     auto layer = std::make_shared<LayerNode>();
     layer->name = name;
-    layer->pixels = compositeVisible();
+    try {
+        layer->pixels = compositeVisible();
+    } catch (const Failure& failure) {
+        throw fileError("Cannot merge the layers of", path_, failure.description());
+    }
     root_->children.clear();
     layer->parent = root_;
     root_->children.push_back(layer);

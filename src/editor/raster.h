@@ -47,8 +47,6 @@ struct RgbaImage {
     std::vector<float> pixels;
     // Resolution in pixels per inch, when the source named one.
     double resolution = 72.0;
-    // True when the source carried more than 8 bits per sample, so a document made from it keeps 16.
-    bool deep = false;
 
     RgbaImage() = default;
     RgbaImage(int w, int h);

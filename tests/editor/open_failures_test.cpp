@@ -78,3 +78,39 @@ TEST(OpenFailures, DocumentsWithoutLayersRefuseAPasteAndSaySo) {
 
 }  // namespace
 }  // namespace stampwell::editor::test
+
+namespace stampwell::editor::test {
+namespace {
+
+// Any document can serve as the watermark once flattened, except an Indexed one, whose colours
+// live in a palette the editor does not read.
+TEST(WatermarkModes, EveryModeFlattensAndCopiesButIndexedSaysWhy) {
+    if (corpusFolder().empty()) GTEST_SKIP() << "the shared corpus is absent";
+    for (const char* file : {"psdtools_colormodes_4x4_1bit_bitmap.psd", "psdtools_colormodes_4x4_16bit_multichannel.psd",
+                             "psdtools_colormodes_4x4_8bit_cmyk.psd", "psdtools_colormodes_4x4_8bit_lab.psd",
+                             "psdtools_colormodes_4x4_8bit_duotone.psd", "psdtools_colormodes_4x4_32bit_rgb.psd",
+                             "agpsd_read_grayscale-alpha.psd", "psapi_Groups_16bit.psb"}) {
+        EmbeddedApplication app;
+        auto mark = app.open(corpusFile(file));
+        EXPECT_NO_THROW({
+            mark->flatten();
+            mark->selection().selectAll();
+            mark->selection().copy();
+        }) << file;
+        ASSERT_TRUE(app.clipboard().has_value()) << file;
+        EXPECT_EQ(app.clipboard()->width, static_cast<int>(mark->width())) << file;
+        EXPECT_EQ(app.clipboard()->height, static_cast<int>(mark->height())) << file;
+    }
+    EmbeddedApplication app;
+    auto indexed = app.open(corpusFile("psdtools_colormodes_4x4_8bit_index_color.psd"));
+    try {
+        indexed->flatten();
+        ADD_FAILURE() << "an Indexed document flattened";
+    } catch (const Failure& failure) {
+        EXPECT_NE(failure.description().find("Indexed"), std::string::npos) << failure.description();
+        EXPECT_NE(failure.description().find("index_color.psd"), std::string::npos) << failure.description();
+    }
+}
+
+}  // namespace
+}  // namespace stampwell::editor::test
