@@ -59,16 +59,19 @@ psd::NewLayer toNewLayer(const LayerNode& node, int colours) {
 void EmbeddedDocument::saveAs(const std::string& path) {
     checkOpen();
     const std::string ext = lowerExtensionOf(path);
-    if (ext == "psd" || ext == "psb") {
-        saveAsPsd(path, ext == "psb");
-        return;
+    try {
+        if (ext == "psd" || ext == "psb") {
+            saveAsPsd(path, ext == "psb");
+        } else if (imageFileFormatForExtension(path)) {
+            saveAsImageFile(path);
+        } else {
+            throw editorError("the extension names no format the editor writes (.psd, .psb, .png, .jpg, .jpeg, .tif, .tiff, .bmp, .gif, .webp)");
+        }
+    } catch (const Failure& failure) {
+        // Failures of the saving itself already name the target; those of preparing it do not.
+        if (failure.description().rfind("Cannot save", 0) == 0) throw;
+        throw fileError("Cannot save", path, failure.description());
     }
-    if (imageFileFormatForExtension(path)) {
-        saveAsImageFile(path);
-        return;
-    }
-    throw fileError("Cannot save", path,
-                    "the extension names no format the editor writes (.psd, .psb, .png, .jpg, .jpeg, .tif, .tiff, .bmp, .gif, .webp)");
 }
 
 void EmbeddedDocument::saveAsPsd(const std::string& path, bool psb) {
