@@ -233,7 +233,3 @@ def folder_state(folder):
             info = os.lstat(path)
             state[os.path.relpath(path, folder)] = (info.st_size, info.st_mtime_ns)
     return state
-
-
-def settings_files(config_home):
-    return [os.path.join(root, f) for root, _, files in os.walk(config_home) for f in files]

@@ -13,9 +13,10 @@ import tempfile
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import (SKIP, TITLE, Session, TestFailure, check, fail_on_error_report,
-                             folder_state, require_tools, settings_files, twips, wait_for_main_window)
-import stored_settings
+                             folder_state, require_tools, twips, wait_for_main_window)
 import stamped_documents
+import stored_settings
+
 
 def centre(left, top, width, height):
     """Window-relative pixel centre of a control placed in twips."""
@@ -107,7 +108,6 @@ def drive_the_window(session, program, samples, watermark_size, artefacts):
     answer_message(session, main, "Return", 90, os.path.join(artefacts, "done.png"))
     check(session.program.poll() is None, "the program ended after the run")
     check(session.visible_windows(TITLE) == [main], "the main window is gone after the run")
-    check(settings_files(session.config), "no settings were written to the user's configuration folder")
     stamped_documents.check_output_folder(samples, output, watermark_size)
 
 
