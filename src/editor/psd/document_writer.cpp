@@ -74,7 +74,9 @@ BuiltLayer backgroundLayer(const DocumentData& d, uint32_t id) {
 
 std::optional<std::vector<uint8_t>> newThumbnail(const DocumentData& d, const NewLayer& layer) {
     const ResourceBlock* r = d.resource(1036);
-    if (!r) return std::nullopt;
+    const bool visible = layer.bottom > 0 && layer.right > 0 && layer.top < int64_t(d.height) &&
+                         layer.left < int64_t(d.width) && layer.bottom > layer.top && layer.right > layer.left;
+    if (!r || !visible) return std::nullopt;  // nothing to show: keep the old JPEG rather than recompress it
     return stampThumbnail(d.file->data() + r->dataOffset, r->dataSize, d.width, d.height, d.mode, d.depth, layer);
 }
 
