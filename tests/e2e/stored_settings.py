@@ -51,17 +51,28 @@ def unscramble(text):
     return bytes(codes).decode("utf-8")
 
 
-def read_raw_value(config_home, key, section="Stampwell"):
+def settings_file_lines(config_home):
+    """The lines of the settings files below `config_home`. The program may be saving while this
+    reads: its lock and temporary files come and go, and only the renamed-into-place file counts."""
     for root, _, files in os.walk(config_home):
         for name in files:
-            current = None
-            with open(os.path.join(root, name), encoding="utf-8") as f:
-                for line in f:
-                    line = line.rstrip("\n")
-                    if line.startswith("[") and line.endswith("]"):
-                        current = line[1:-1]
-                    elif current == section and line.startswith(key + "="):
-                        return line[len(key) + 1:]
+            if not name.endswith((".ini", ".conf")):
+                continue
+            try:
+                with open(os.path.join(root, name), encoding="utf-8") as f:
+                    lines = f.read().splitlines()
+            except FileNotFoundError:
+                continue
+            yield from lines
+
+
+def read_raw_value(config_home, key, section="Stampwell"):
+    current = None
+    for line in settings_file_lines(config_home):
+        if line.startswith("[") and line.endswith("]"):
+            current = line[1:-1]
+        elif current == section and line.startswith(key + "="):
+            return line[len(key) + 1:]
     return None
 
 
