@@ -30,11 +30,21 @@ bool FileCanBeOpened(platform::FileSystem& fileSystem, const QString& path) {
 
 QStringList ListFolderFiles(platform::FileSystem& fileSystem, const QString& folder, const QString& pattern) {
     const QString withSeparator = folder.endsWith(kSeparator) ? folder : folder + kSeparator;
-    const QStringList listed = fileSystem.listFiles(withSeparator, pattern);
+    return ListFolderFiles(*fileSystem.openFolder(withSeparator), pattern);
+}
+
+QStringList ListFolderFiles(platform::FolderReader& folder, const QString& pattern) {
+    const QStringList listed = folder.listFiles(pattern);
     QStringList retained;
     retained.reserve(listed.size());
-    for (const QString& name : listed)
-        if (FileCanBeOpened(fileSystem, withSeparator + name)) retained.append(name);
+    for (const QString& name : listed) {
+        bool canBeOpened = false;
+        try {
+            canBeOpened = folder.fileCanBeOpened(name);
+        } catch (...) {
+        }
+        if (canBeOpened) retained.append(name);
+    }
     return retained;
 }
 

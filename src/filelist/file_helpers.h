@@ -27,6 +27,8 @@ bool FileCanBeOpened(platform::FileSystem& fileSystem, const QString& path);
 // `pattern` with letter case ignored and can be opened, in listing order. A folder that cannot be
 // listed (missing, denied) throws to the caller's trap.
 QStringList ListFolderFiles(platform::FileSystem& fileSystem, const QString& folder, const QString& pattern);
+// The same over a folder already opened for further questions about its files.
+QStringList ListFolderFiles(platform::FolderReader& folder, const QString& pattern);
 
 // A folder name the walk refuses to build a path from: a control character (below 32, 127, or
 // U+0080 to U+009F), "?", or a byte sequence that was not valid UTF-8 (decoded as U+FFFD or a lone

@@ -3,6 +3,8 @@
 #include "filelist/file_helpers.h"
 #include "filelist/normalize_path.h"
 
+#include <memory>
+
 namespace stampwell::filelist {
 
 namespace {
@@ -12,14 +14,17 @@ constexpr int kHiddenPlainFile = 34;  // hidden + archive, exactly
 void addDocumentsOfFolder(platform::FileSystem& fileSystem, FileList& list, const QString& folderEntry,
                           const QString& pattern, const StatementRunner& run) {
     const QString folder = folderEntry.chopped(1);
+    std::unique_ptr<platform::FolderReader> reader;
     QStringList names;
-    run(110, [&] { names = ListFolderFiles(fileSystem, folder, pattern); });
+    run(110, [&] {
+        reader = fileSystem.openFolder(folder + kSeparator);
+        names = ListFolderFiles(*reader, pattern);
+    });
     for (const QString& name : names) {
         if (name.startsWith(u'~')) continue;
-        const QString path = folder + kSeparator + name;
         run(120, [&] {
-            if (FileCanBeOpened(fileSystem, path) && fileSystem.attributes(path) != kHiddenPlainFile)
-                list.AddEntry(NormalizePath(path));
+            if (reader->fileCanBeOpened(name) && reader->attributes(name) != kHiddenPlainFile)
+                list.AddEntry(NormalizePath(folder + kSeparator + name));
         });
     }
 }

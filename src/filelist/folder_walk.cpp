@@ -5,6 +5,8 @@
 #include "platform/failure.h"
 
 #include <QFile>
+#include <QHash>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -39,6 +41,7 @@ public:
     // Returns how many folders it appended to `folders`.
     qsizetype run(QStringList& folders, bool recurse) {
         qsizetype appended = 0;
+        attributesRead_.clear();
         app::runTrapped(context_.reporter, kLocation, [&](app::Trap& trap) {
             QStringList next;
             bool localTrapArmed = false;
@@ -50,19 +53,27 @@ public:
                     leaveOutUnlistable(folders, folder, i);
                 }
             }
-            const qsizetype deeper = recurse && !next.isEmpty() ? LevelWalk(context_, seen_).run(next, true) : 0;
+            LevelWalk deeperWalk(context_, seen_);
+            const qsizetype deeper = recurse && !next.isEmpty() ? deeperWalk.run(next, true) : 0;
             const qsizetype before = folders.size();
             for (qsizetype i = 0; i < next.size(); ++i) {
-                // Folders further below passed this same test in the deeper call a moment ago; testing
-                // them again at every level above would cost status calls per folder per level.
+                // Folders further below passed this same test in the deeper call a moment ago, and the
+                // deeper call has just read the attributes of this level's folders too; asking the
+                // disk again at every level above would cost status calls per folder per level.
                 if (i < next.size() - deeper)
-                    appendAccepted(trap, next[i], folders);
+                    appendAccepted(trap, next[i], deeperWalk.attributesRead(next[i]), folders);
                 else
                     folders.append(next[i]);
             }
             appended = folders.size() - before;
         });
         return appended;
+    }
+
+    // The attribute value this call read for one of its folders, if it read one.
+    std::optional<int> attributesRead(const QString& folder) const {
+        const auto found = attributesRead_.constFind(folder);
+        return found == attributesRead_.cend() ? std::nullopt : std::optional<int>(*found);
     }
 
 private:
@@ -82,22 +93,23 @@ private:
         bool root = false;
         statement(trap, localTrapArmed, 30, [&] {
             attributes = context_.fileSystem.attributes(folder);
+            attributesRead_.insert(folder, attributes);
             root = isLeftOut(attributes) && context_.fileSystem.isRootFolder(folder);
         });
         statement(trap, localTrapArmed, 40, [&] { context_.events.processPendingEvents(); });
         if (!root && isLeftOut(attributes)) return;
         localTrapArmed = true;
-        const QStringList names = context_.fileSystem.listSubfolders(folder);
-        for (const QString& name : names) {
+        const QList<platform::SubfolderEntry> subfolders = context_.fileSystem.openFolder(folder)->listSubfolders();
+        for (const platform::SubfolderEntry& subfolder : subfolders) {
             context_.events.processPendingEvents();
-            if (acceptsSubfolderName(name)) appendIfUnseen(folder + name + kSeparator, next);
+            if (acceptsSubfolderName(subfolder.name)) appendIfUnseen(folder + subfolder.name + kSeparator, subfolder, next);
         }
     }
 
-    void appendIfUnseen(const QString& subfolder, QStringList& next) {
-        const std::optional<platform::FolderIdentity> identity = context_.fileSystem.folderIdentity(subfolder);
+    void appendIfUnseen(const QString& path, const platform::SubfolderEntry& subfolder, QStringList& next) {
+        const std::optional<platform::FolderIdentity>& identity = subfolder.identity;
         if (identity && !seen_.insert({identity->device, identity->inode}).second) return;
-        next.append(subfolder);
+        next.append(path);
     }
 
     // Only a denied or missing listing takes the folder, and its documents, out of the result.
@@ -111,17 +123,19 @@ private:
         if (at <= current) --current;
     }
 
-    void appendAccepted(app::Trap& trap, const QString& candidate, QStringList& folders) {
-        if (!IsFolder(context_.fileSystem, candidate)) return;
+    void appendAccepted(app::Trap& trap, const QString& candidate, std::optional<int> knownAttributes,
+                        QStringList& folders) {
+        if (!knownAttributes && !IsFolder(context_.fileSystem, candidate)) return;
         trap.line(120, [&] { context_.events.processPendingEvents(); });
         trap.line(130, [&] {
-            if (!isLeftOut(context_.fileSystem.attributes(candidate)) || context_.fileSystem.isRootFolder(candidate))
-                folders.append(candidate);
+            const int attributes = knownAttributes ? *knownAttributes : context_.fileSystem.attributes(candidate);
+            if (!isLeftOut(attributes) || context_.fileSystem.isRootFolder(candidate)) folders.append(candidate);
         });
     }
 
     ScanContext context_;
     IdentitySet& seen_;
+    QHash<QString, int> attributesRead_;
 };
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace stampwell::platform {
@@ -24,6 +26,24 @@ struct FolderIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
+};
+
+struct SubfolderEntry {
+    QString name;
+    std::optional<FolderIdentity> identity;  // links followed
+};
+
+// One folder, opened to answer several questions about its entries by name. A scan asks a handful
+// of questions per document right after listing its folder; answering them relative to the folder
+// spares walking the whole path again for each. Names are entries directly inside the folder.
+class FolderReader {
+public:
+    virtual ~FolderReader() = default;
+    // As FileSystem::listFiles, listSubfolders (with identities), fileCanBeOpened and attributes.
+    virtual QStringList listFiles(const QString& pattern) = 0;
+    virtual QList<SubfolderEntry> listSubfolders() = 0;
+    virtual bool fileCanBeOpened(const QString& name) = 0;
+    virtual int attributes(const QString& name) = 0;
 };
 
 class FileSystem {
@@ -44,6 +64,40 @@ public:
     virtual bool fileCanBeOpened(const QString& path) = 0;
     // Device and inode, links followed; empty when it cannot be read.
     virtual std::optional<FolderIdentity> folderIdentity(const QString& path) = 0;
+
+    // A reader over `folder` (ending in "/" or not). The default asks the path-based members above,
+    // so a substitute file system needs nothing more. May throw 76 or 70 when the folder cannot be
+    // opened, or leave that to the first listing.
+    virtual std::unique_ptr<FolderReader> openFolder(const QString& folder);
 };
+
+namespace detail {
+
+// The default reader: every question goes to the file system by the entry's whole path.
+class PathFolderReader : public FolderReader {
+public:
+    PathFolderReader(FileSystem& fileSystem, const QString& folder)
+        : fileSystem_(fileSystem), folder_(folder.endsWith(u'/') ? folder : folder + u'/') {}
+
+    QStringList listFiles(const QString& pattern) override { return fileSystem_.listFiles(folder_, pattern); }
+    QList<SubfolderEntry> listSubfolders() override {
+        QList<SubfolderEntry> entries;
+        for (const QString& name : fileSystem_.listSubfolders(folder_))
+            entries.append({name, fileSystem_.folderIdentity(folder_ + name)});
+        return entries;
+    }
+    bool fileCanBeOpened(const QString& name) override { return fileSystem_.fileCanBeOpened(folder_ + name); }
+    int attributes(const QString& name) override { return fileSystem_.attributes(folder_ + name); }
+
+private:
+    FileSystem& fileSystem_;
+    QString folder_;
+};
+
+}  // namespace detail
+
+inline std::unique_ptr<FolderReader> FileSystem::openFolder(const QString& folder) {
+    return std::make_unique<detail::PathFolderReader>(*this, folder);
+}
 
 }  // namespace stampwell::platform

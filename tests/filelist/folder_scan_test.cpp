@@ -161,8 +161,9 @@ TEST(FolderWalk, UnsafeNamesAreNotDescendedInto) {
     const QByteArray notUtf8 = QFile::encodeName(tree.root()).append("/latin\xE9");
     ASSERT_EQ(mkdir(notUtf8.constData(), 0700), 0);
     FakeWorld world;
+    platform::posix::PosixFileSystem fileSystem;  // its own folder reader, not the path-by-path default
     QStringList folders{tree.root() + "/"};
-    GetSubDirectories2016(ScanContext::from(world.services), folders, true);
+    GetSubDirectories2016({fileSystem, world.events, world.reporter}, folders, true);
     rmdir(notUtf8.constData());  // a name the temporary folder's own clean-up cannot spell
     EXPECT_EQ(folders, (QStringList{tree.root() + "/", tree.path("fine/")}));
 }
@@ -177,8 +178,9 @@ TEST(FolderWalk, SymbolicLinkCyclesEndAndEachFolderIsListedOnce) {
     tree.folder("c");
     tree.link("c/fresh", tree.path("b"));       // b is held already too
     FakeWorld world;
+    platform::posix::PosixFileSystem fileSystem;  // its own folder reader, not the path-by-path default
     QStringList folders{tree.root() + "/"};
-    GetSubDirectories2016(ScanContext::from(world.services), folders, true);
+    GetSubDirectories2016({fileSystem, world.events, world.reporter}, folders, true);
     EXPECT_EQ(folders, (QStringList{tree.root() + "/", tree.path("a/"), tree.path("b/"), tree.path("c/"),
                                     tree.path("a/inner/")}));
 }
@@ -187,7 +189,8 @@ TEST(FolderWalk, OneLevelWithoutRecursionAndMissingEntriesPassOver) {
     TempTree tree;
     tree.folder("a/deeper");
     FakeWorld world;
+    platform::posix::PosixFileSystem fileSystem;
     QStringList folders{tree.path("missing/"), tree.root() + "/"};
-    GetSubDirectories2016(ScanContext::from(world.services), folders, false);
+    GetSubDirectories2016({fileSystem, world.events, world.reporter}, folders, false);
     EXPECT_EQ(folders, (QStringList{tree.path("missing/"), tree.root() + "/", tree.path("a/")}));
 }

@@ -122,3 +122,35 @@ TEST(PosixFileSystem, RootAndIdentity) {
     EXPECT_FALSE(fs.pathExists(QString()));
     EXPECT_FALSE(fs.isFolder(tree.path("missing")));
 }
+
+TEST(PosixFileSystem, AnOpenedFolderAnswersAsThePathsDo) {
+    TempTree tree;
+    tree.file("doc.psd");
+    tree.file(".hidden.psd");
+    tree.file("~lock.psd");
+    tree.folder("Sub");
+    tree.link("back", tree.root());
+    tree.link("doclink.psd", tree.path("doc.psd"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(tree.path("pipe.psd")).constData(), 0600), 0);
+    posix::PosixFileSystem fs;
+    const std::unique_ptr<FolderReader> reader = fs.openFolder(tree.root());
+    EXPECT_EQ(reader->listFiles("*.PSD"), fs.listFiles(tree.root(), "*.psd"));
+    const QList<SubfolderEntry> subfolders = reader->listSubfolders();
+    ASSERT_EQ(subfolders.size(), 2);
+    EXPECT_EQ(subfolders[0].name, "back");
+    EXPECT_EQ(subfolders[0].identity, fs.folderIdentity(tree.root()));
+    EXPECT_EQ(subfolders[1].name, "Sub");
+    EXPECT_EQ(subfolders[1].identity, fs.folderIdentity(tree.path("Sub")));
+    for (const QString name : {"doc.psd", ".hidden.psd", "~lock.psd", "Sub", "back", "doclink.psd", "pipe.psd"}) {
+        EXPECT_EQ(reader->attributes(name), fs.attributes(tree.path(name))) << name.toStdString();
+        EXPECT_EQ(reader->fileCanBeOpened(name), fs.fileCanBeOpened(tree.path(name))) << name.toStdString();
+    }
+    EXPECT_THROW(reader->attributes("missing"), Failure);
+    EXPECT_FALSE(reader->fileCanBeOpened("missing"));
+    try {
+        fs.openFolder(tree.path("missing"));
+        FAIL() << "a missing folder cannot be opened";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.number(), failure_number::PathNotFound);
+    }
+}

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <memory>
+#include <cstddef>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace stampwell::platform::posix {
 
@@ -16,15 +17,11 @@ namespace {
 
 constexpr int kPathFileAccessError = 75;
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
-bool entryIsFolder(DIR* dir, const dirent* entry) {
-    if (entry->d_type == DT_DIR) return true;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) return false;
+bool entryIsFolder(int directory, unsigned char type, const char* name) {
+    if (type == DT_DIR) return true;
+    if (type != DT_LNK && type != DT_UNKNOWN) return false;
     struct stat status {};
-    return fstatat(dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+    return fstatat(directory, name, &status, 0) == 0 && S_ISDIR(status.st_mode);
 }
 
 bool isDotOrDotDot(const char* name) {
@@ -32,6 +29,10 @@ bool isDotOrDotDot(const char* name) {
 }
 
 }  // namespace
+
+DescriptorGuard::~DescriptorGuard() {
+    if (descriptor_ >= 0) close(descriptor_);
+}
 
 void throwForErrno(int error, const QString& path) {
     const std::string where = " (" + path.toStdString() + ")";
@@ -47,20 +48,39 @@ void throwForErrno(int error, const QString& path) {
     }
 }
 
-void readDirectory(const QString& folder, const std::function<bool(const QString&)>& wanted,
+int openDirectory(const QString& folder) {
+    const int directory = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) throwForErrno(folder.isEmpty() ? ENOENT : errno, folder);
+    return directory;
+}
+
+void readDirectory(int directory, const QString& folder, const std::function<bool(const QString&)>& wanted,
                    const std::function<void(DirectoryEntry&&)>& visit) {
-    const QByteArray encoded = QFile::encodeName(folder);
-    std::unique_ptr<DIR, DirCloser> dir(opendir(encoded.constData()));
-    if (!dir) throwForErrno(errno, folder);
-    errno = 0;
-    while (const dirent* entry = readdir(dir.get())) {
-        if (!isDotOrDotDot(entry->d_name)) {
-            QString name = QFile::decodeName(entry->d_name);
-            if (wanted(name)) visit({std::move(name), entryIsFolder(dir.get(), entry)});
+    // Read the entries in large batches straight from the descriptor: a directory stream would need
+    // a descriptor of its own and several calls more per folder, which a scan of many small folders
+    // pays for many times over. Every record length the kernel gives is checked against the batch.
+    if (lseek(directory, 0, SEEK_SET) < 0) throwForErrno(errno, folder);
+    alignas(dirent64) char batch[32 * 1024];
+    for (;;) {
+        const ssize_t filled = getdents64(directory, batch, sizeof batch);
+        if (filled < 0) throwForErrno(errno, folder);
+        if (filled == 0) return;
+        for (ssize_t at = 0; at < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(batch + at);
+            const ssize_t nameOffset = static_cast<ssize_t>(offsetof(dirent64, d_name));
+            if (filled - at < nameOffset || entry->d_reclen <= nameOffset || entry->d_reclen > filled - at)
+                throwForErrno(EIO, folder);
+            const char* name = entry->d_name;
+            const std::size_t room = entry->d_reclen - static_cast<std::size_t>(nameOffset);
+            if (strnlen(name, room) == room) throwForErrno(EIO, folder);  // no terminator inside the record
+            if (!isDotOrDotDot(name)) {
+                QString decoded = QFile::decodeName(name);
+                if (wanted(decoded))
+                    visit({std::move(decoded), entryIsFolder(directory, entry->d_type, name), entry->d_type == DT_REG});
+            }
+            at += entry->d_reclen;
         }
-        errno = 0;
     }
-    if (errno != 0) throwForErrno(errno, folder);
 }
 
 }  // namespace stampwell::platform::posix

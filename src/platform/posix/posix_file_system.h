@@ -19,6 +19,8 @@ public:
     QStringList listSubfolders(const QString& folder) override;
     bool fileCanBeOpened(const QString& path) override;
     std::optional<FolderIdentity> folderIdentity(const QString& path) override;
+    // Answers by name relative to the opened folder. Throws 76 or 70 when it cannot be opened.
+    std::unique_ptr<FolderReader> openFolder(const QString& folder) override;
 };
 
 }  // namespace stampwell::platform::posix
