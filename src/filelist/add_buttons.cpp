@@ -29,6 +29,7 @@ static_assert(kAddFilesFlags == 2621953);
 // root folder already ends in the separator.
 void addDialogResult(FileList& list, const QString& result) {
     const QStringList pieces = result.split(QChar(0), Qt::SkipEmptyParts);
+    if (pieces.isEmpty()) return;
     if (pieces.size() == 1) {
         list.AddEntry(pieces.front());
         return;

@@ -47,6 +47,7 @@ TEST_F(AddByDialog, AddsWhatTheDialogReturned) {
         QStringList expected;
     } const cases[] = {
         {"cancel", "", {}},
+        {"separators only", QString(2, QChar(0)), {}},
         {"one document, taken as returned", "/photos//typed name.PSD", {"/photos//typed name.PSD"}},
         {"several in a folder", explorerResult({"/photos", "a.psd", "b.psd", "c.psd"}),
          {"/photos/a.psd", "/photos/b.psd", "/photos/c.psd"}},
