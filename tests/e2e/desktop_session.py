@@ -3,6 +3,7 @@ does: Xvfb on a display number it picks itself, xdotool for the pointer and keyb
 configuration folder of the test's own so that no real settings are touched."""
 import os
 import re
+import select
 import shutil
 import subprocess
 import tempfile
@@ -50,6 +51,8 @@ class XServer:
         number = b""
         deadline = time.monotonic() + 20
         while not number.endswith(b"\n") and time.monotonic() < deadline:
+            if not select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))[0]:
+                break
             chunk = os.read(read_end, 16)
             if not chunk:
                 break
