@@ -29,7 +29,7 @@ std::optional<QCursor> loadDragCursor(const QString& file) {
 
 FileListViewBehaviour::FileListViewBehaviour(QTreeView& view, app::Services& services, filelist::FileList& list,
                                              const QString& dragCursorFile)
-    : QObject(&view), view_(view), services_(services), list_(list), mover_(list),
+    : QObject(&view), view_(view), viewport_(view.viewport()), services_(services), list_(list), mover_(list),
       dragCursor_(loadDragCursor(dragCursorFile)) {
     // Entries are never dragged out of the list; files dragged onto it are handled here.
     view_.setDragEnabled(false);
@@ -51,7 +51,9 @@ QStringList FileListViewBehaviour::droppedLocalPaths(const QMimeData* data) {
 }
 
 bool FileListViewBehaviour::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_.viewport()) return viewportEvent(event);
+    // Only addresses are compared here: while the view is being destroyed it still sends events
+    // (focus, hiding) but may no longer be asked anything.
+    if (watched == viewport_) return viewportEvent(event);
     if (watched == &view_) return viewEvent(event);
     return false;
 }

@@ -44,6 +44,7 @@ private:
     void dropLocalFiles(QDropEvent* event);
 
     QTreeView& view_;
+    const QObject* viewport_;
     app::Services& services_;
     filelist::FileList& list_;
     filelist::EntryMover mover_;
