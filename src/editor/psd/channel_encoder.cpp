@@ -1,5 +1,7 @@
 #include "editor/psd/channel_encoder.h"
 
+#include <cstring>
+
 #include "editor/psd/big_endian.h"
 #include "editor/psd/packbits.h"
 #include "editor/psd/samples.h"
@@ -12,8 +14,8 @@ namespace {
 int bytesPer(int depth) { return depth == 32 ? 4 : depth == 16 ? 2 : 1; }
 
 std::vector<uint8_t> rawChannel(const uint8_t* stored, uint64_t bytes) {
-    std::vector<uint8_t> out{0, 0};
-    out.insert(out.end(), stored, stored + bytes);
+    std::vector<uint8_t> out(2 + bytes, 0);  // compression code 0, then the samples
+    if (bytes) std::memcpy(out.data() + 2, stored, bytes);
     return out;
 }
 
