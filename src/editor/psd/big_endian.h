@@ -39,9 +39,13 @@ public:
     void i16(int16_t v) { u16(uint16_t(v)); }
     void i32(int32_t v) { u32(uint32_t(v)); }
     void length(uint64_t v, int width) { width == 8 ? u64(v) : u32(uint32_t(v)); }
-    void tag(const char (&four)[5]) { bytes(reinterpret_cast<const uint8_t*>(four), 4); }
-    void bytes(const uint8_t* p, size_t n) { out_.insert(out_.end(), p, p + n); }
-    void bytes(const std::vector<uint8_t>& v) { out_.insert(out_.end(), v.begin(), v.end()); }
+    // Appending through grow() and memcpy: GCC 12 misreads vector::insert of a few bytes here as
+    // an overflow at -O3.
+    void tag(const char (&four)[5]) { std::memcpy(grow(4), four, 4); }
+    void bytes(const uint8_t* p, size_t n) {
+        if (n) std::memcpy(grow(n), p, n);
+    }
+    void bytes(const std::vector<uint8_t>& v) { bytes(v.data(), v.size()); }
     void zeros(size_t n) { out_.insert(out_.end(), n, 0); }
     void padTo(size_t start, size_t multiple) {
         while ((out_.size() - start) % multiple) out_.push_back(0);
