@@ -43,28 +43,11 @@ public:
         qsizetype appended = 0;
         attributesRead_.clear();
         app::runTrapped(context_.reporter, kLocation, [&](app::Trap& trap) {
-            QStringList next;
-            bool localTrapArmed = false;
-            for (qsizetype i = 0; i < folders.size(); ++i) {
-                const QString folder = folders[i];
-                try {
-                    collectSubfolders(trap, folder, next, localTrapArmed);
-                } catch (...) {
-                    leaveOutUnlistable(folders, folder, i);
-                }
-            }
+            QStringList next = collectLevel(trap, folders);
             LevelWalk deeperWalk(context_, seen_);
             const qsizetype deeper = recurse && !next.isEmpty() ? deeperWalk.run(next, true) : 0;
             const qsizetype before = folders.size();
-            for (qsizetype i = 0; i < next.size(); ++i) {
-                // Folders further below passed this same test in the deeper call a moment ago, and the
-                // deeper call has just read the attributes of this level's folders too; asking the
-                // disk again at every level above would cost status calls per folder per level.
-                if (i < next.size() - deeper)
-                    appendAccepted(trap, next[i], deeperWalk.attributesRead(next[i]), folders);
-                else
-                    folders.append(next[i]);
-            }
+            appendLevel(trap, next, deeperWalk, deeper, folders);
             appended = folders.size() - before;
         });
         return appended;
@@ -77,6 +60,34 @@ public:
     }
 
 private:
+    // The subfolders of every folder of `folders`, in order; unlistable folders leave `folders`.
+    QStringList collectLevel(app::Trap& trap, QStringList& folders) {
+        QStringList next;
+        bool localTrapArmed = false;
+        for (qsizetype i = 0; i < folders.size(); ++i) {
+            const QString folder = folders[i];
+            try {
+                collectSubfolders(trap, folder, next, localTrapArmed);
+            } catch (...) {
+                leaveOutUnlistable(folders, folder, i);
+            }
+        }
+        return next;
+    }
+
+    // Folders further below passed this same test in the deeper call a moment ago, and the deeper
+    // call has just read the attributes of this level's folders too; asking the disk again at every
+    // level above would cost status calls per folder per level.
+    void appendLevel(app::Trap& trap, const QStringList& next, const LevelWalk& deeperWalk, qsizetype deeper,
+                     QStringList& folders) {
+        for (qsizetype i = 0; i < next.size(); ++i) {
+            if (i < next.size() - deeper)
+                appendAccepted(trap, next[i], deeperWalk.attributesRead(next[i]), folders);
+            else
+                folders.append(next[i]);
+        }
+    }
+
     // Statements run under the uniform trap until the first folder reaches its subfolders; from
     // then on a failure ends the handling of the current folder without a message.
     static void statement(app::Trap& trap, bool localTrapArmed, int line, const std::function<void()>& body) {
