@@ -1,5 +1,6 @@
 #include "fakes.h"
 #include "filelist/add_buttons.h"
+#include "filelist/file_helpers.h"
 #include "filelist/file_list.h"
 #include "filelist/folder_walk.h"
 #include "temp_tree.h"
@@ -193,4 +194,25 @@ TEST(FolderWalk, OneLevelWithoutRecursionAndMissingEntriesPassOver) {
     QStringList folders{tree.path("missing/"), tree.root() + "/"};
     GetSubDirectories2016({fileSystem, world.events, world.reporter}, folders, false);
     EXPECT_EQ(folders, (QStringList{tree.path("missing/"), tree.root() + "/", tree.path("a/")}));
+}
+
+TEST(NameHasUnsafeCharacters, ControlCharactersQuestionMarksAndUndecodableBytes) {
+    struct Case {
+        QString name;
+        bool unsafe;
+    } const cases[] = {
+        {"plain name", false},
+        {QString::fromUtf8("Été 日本 😀"), false},      // beyond the first plane: a whole surrogate pair
+        {QString("a") + QChar(31), true},
+        {QString("a") + QChar(127), true},
+        {QString("a") + QChar(0x80), true},
+        {QString("a") + QChar(0x9F), true},
+        {QString("a") + QChar(0xA0), false},             // no-break space: printable
+        {"why?", true},
+        {QString("a") + QChar(0xFFFD), true},            // what an undecodable byte turns into
+        {QString("a") + QChar(0xD800), true},            // half a pair
+        {QString(QChar(0xDC00)) + "a", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NameHasUnsafeCharacters(c.name), c.unsafe) << c.name.toStdString();
 }
