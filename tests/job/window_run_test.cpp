@@ -120,8 +120,11 @@ TEST(WindowRun, StampsTheSamplesThroughTheButtons) {
     std::vector<int> progressValues;
     QObject::connect(window.progressBar(), &QProgressBar::valueChanged, [&](int value) { progressValues.push_back(value); });
     // A second press queued before the run reaches its first event point, where it is refused.
+    int presses = 0;
+    QObject::connect(window.pushButton(2), &QPushButton::clicked, [&] { ++presses; });
     QMetaObject::invokeMethod(window.pushButton(2), "click", Qt::QueuedConnection);
     window.pushButton(2)->click();
+    EXPECT_EQ(presses, 2);
 
     ASSERT_EQ(messages.texts, QStringList{"Done."});
     EXPECT_EQ(messages.progressWhenShown.front(), (std::pair<int, QString>{0, "Progress Bar"}));
