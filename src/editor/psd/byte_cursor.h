@@ -46,6 +46,10 @@ public:
         return p;
     }
     void skip(uint64_t n, const char* field) { take(n, field); }
+    uint8_t peekU8(const char* field) const {
+        need(1, field);
+        return file_[pos_];
+    }
     bool peekTag(const char* four) const {
         return remaining() >= 4 && std::memcmp(file_ + pos_, four, 4) == 0;
     }

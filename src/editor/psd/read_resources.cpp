@@ -24,8 +24,8 @@ ResourceBlock readBlock(ByteCursor& c) {
     r.dataSize = c.u32("resource data size");
     r.dataOffset = c.pos();
     c.skip(r.dataSize, "resource data");
-    // Some writers end the section without the final pad byte.
-    if ((r.dataSize & 1) && c.remaining() > 0) c.skip(1, "resource pad byte");
+    // Some writers leave the pad byte out, at the section end or before the next signature.
+    if ((r.dataSize & 1) && c.remaining() > 0 && c.peekU8("pad byte") == 0) c.skip(1, "resource pad byte");
     r.blockEnd = c.pos();
     return r;
 }
