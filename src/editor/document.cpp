@@ -57,7 +57,9 @@ namespace {
 
 bool looksLikePsd(const Bytes& head) { return head.size() >= 4 && head[0] == '8' && head[1] == 'B' && head[2] == 'P' && head[3] == 'S'; }
 
-Bytes firstBytes(const std::string& path) { return readFileHead(path, 16); }
+// Enough for every signature detectImageFileFormat looks at: a BMP is only taken as one when its
+// head reaches the picture size (26 bytes), so 16 bytes left BMP files unopenable.
+Bytes firstBytes(const std::string& path) { return readFileHead(path, 32); }
 
 }  // namespace
 

@@ -71,15 +71,24 @@ RgbaImage decodeJpeg(const Bytes& data) {
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    rgba.assign(checkedPlaneBytes(info.output_width, info.output_height, 4), 0);
+    // The header alone can name a picture too large to hold. No libjpeg call sits inside the try,
+    // so no longjmp crosses it.
+    try {
+        rgba.assign(checkedPlaneBytes(info.output_width, info.output_height, 4), 0);
+    } catch (...) {
+        jpeg_destroy_decompress(&info);
+        throw;
+    }
     decodeRows(info, row, rgba);
     jpeg_finish_decompress(&info);
     double resolution = 72.0;
     if (info.saw_JFIF_marker && info.density_unit == 1 && info.X_density > 0) resolution = info.X_density;
     if (info.saw_JFIF_marker && info.density_unit == 2 && info.X_density > 0) resolution = info.X_density * 2.54;
-    RgbaImage image = fromRgba8(static_cast<int>(info.output_width), static_cast<int>(info.output_height), rgba.data());
-    image.resolution = resolution;
+    const auto width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
+    // Freed before the float image is made, which can fail on its own for being four times larger.
     jpeg_destroy_decompress(&info);
+    RgbaImage image = fromRgba8(width, height, rgba.data());
+    image.resolution = resolution;
     return image;
 }
 

@@ -11,7 +11,14 @@ RgbaImage decodePng(const Bytes& data) {
     if (!png_image_begin_read_from_memory(&image, data.data(), data.size()))
         throw editorError(std::string("damaged PNG data (") + image.message + ")");
     image.format = PNG_FORMAT_RGBA;
-    Bytes pixels(checkedPlaneBytes(image.width, image.height, 4));
+    // The header alone can name a picture too large to hold; libpng's state is ours to free then.
+    Bytes pixels;
+    try {
+        pixels.resize(checkedPlaneBytes(image.width, image.height, 4));
+    } catch (...) {
+        png_image_free(&image);
+        throw;
+    }
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         const std::string why = image.message;
         png_image_free(&image);

@@ -1,8 +1,10 @@
+#include "editor/application.h"
 #include "editor/image_files.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -61,8 +63,55 @@ TEST_P(ImageFileFormats, TruncatedDataFailsCleanly) {
     EXPECT_THROW(decodeImageFile(c.format, encoded), Failure);
 }
 
+// The program opens by path and tells the format from the file's first bytes alone, so every
+// format's signature must fit in what it reads of the head.
+TEST_P(ImageFileFormats, OpensByPathAsADocument) {
+    const FormatCase& c = GetParam();
+    const RgbaImage artwork = watermarkArtwork();
+    const Bytes encoded = encodeImageFile(c.format, artwork);
+    ScratchFolder scratch;
+    const std::string path = scratch.file(std::string("mark.") + c.extension);
+    writeFile(path, std::string(encoded.begin(), encoded.end()));
+    EmbeddedApplication app;
+    const auto document = app.open(path);
+    EXPECT_EQ(document->width(), artwork.width);
+    EXPECT_EQ(document->height(), artwork.height);
+    document->close(platform::CloseWithoutSaving);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, ImageFileFormats, ::testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.extension); });
+
+void putBigEndian32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+std::uint32_t chunkCrc(const Bytes& b, std::size_t from, std::size_t to) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = from; i < to; ++i) {
+        crc ^= b[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A header naming a picture beyond what one document may hold is refused before any pixel data is
+// read; the library's decoder state must be freed on the way out (the sanitizer build reports a
+// leak otherwise).
+TEST(ImageFileLimits, HeadersNamingHugePicturesFailWithoutLeaking) {
+    Bytes png = encodePng(watermarkArtwork());
+    putBigEndian32(png, 16, 40000);  // IHDR width and height, then the chunk's CRC
+    putBigEndian32(png, 20, 40000);
+    putBigEndian32(png, 29, chunkCrc(png, 12, 29));
+    EXPECT_THROW(decodePng(png), Failure);
+
+    Bytes jpeg = encodeJpeg(watermarkArtwork());
+    const Bytes sof{0xFF, 0xC0};
+    const auto at = static_cast<std::size_t>(std::search(jpeg.begin(), jpeg.end(), sof.begin(), sof.end()) - jpeg.begin());
+    ASSERT_LT(at + 9, jpeg.size());
+    for (std::size_t i : {at + 5, at + 7}) jpeg[i] = 0xFD, jpeg[i + 1] = 0xE8;  // 65000 rows and columns
+    EXPECT_THROW(decodeJpeg(jpeg), Failure);
+}
 
 TEST(ImageFileDetection, UnknownBytesAndExtensionsAreNotFormats) {
     EXPECT_FALSE(detectImageFileFormat(Bytes{'h', 'e', 'l', 'l', 'o'}).has_value());
