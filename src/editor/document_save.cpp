@@ -16,15 +16,6 @@ namespace stampwell::editor {
 
 namespace {
 
-std::string lowerExtensionOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
 LayerNodePtr onlyAddedLayer(const LayerNodePtr& root) {
     LayerNodePtr added;
     for (const auto& node : allNodes(root)) {
@@ -58,7 +49,7 @@ psd::NewLayer toNewLayer(const LayerNode& node, int colours) {
 
 void EmbeddedDocument::saveAs(const std::string& path) {
     checkOpen();
-    const std::string ext = lowerExtensionOf(path);
+    const std::string ext = lowerExtension(path);
     try {
         if (ext == "psd" || ext == "psb") {
             saveAsPsd(path, ext == "psb");

@@ -24,15 +24,6 @@ bool startsWith(const Bytes& data, std::initializer_list<int> prefix) {
     return true;
 }
 
-std::string lowerExtension(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
 std::string readFailureReason(int error) {
     switch (error) {
     case ENOENT: return "the file does not exist";
@@ -105,12 +96,20 @@ Bytes toRgba8(const RgbaImage& image) {
     return out;
 }
 
+std::string lowerExtension(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
 namespace {
 
-int openRegularFile(const std::string& path) {
+int openRegularFile(const std::string& path, struct stat& st) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw fileError("Cannot open", path, readFailureReason(errno));
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
@@ -122,7 +121,8 @@ int openRegularFile(const std::string& path) {
 }  // namespace
 
 Bytes readFileHead(const std::string& path, std::size_t count) {
-    const int fd = openRegularFile(path);
+    struct stat st {};
+    const int fd = openRegularFile(path, st);
     Bytes head(count);
     std::size_t done = 0;
     while (done < count) {
@@ -137,14 +137,8 @@ Bytes readFileHead(const std::string& path, std::size_t count) {
 }
 
 Bytes readWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw fileError("Cannot open", path, readFailureReason(errno));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        throw fileError("Cannot open", path, readFailureReason(error));
-    }
+    const int fd = openRegularFile(path, st);
     Bytes data;
     data.reserve(static_cast<std::size_t>(st.st_size));
     std::uint8_t buffer[1 << 16];

@@ -20,6 +20,9 @@ using Bytes = std::vector<std::uint8_t>;
 // The format the first bytes announce, or none.
 std::optional<ImageFileFormat> detectImageFileFormat(const Bytes& head);
 
+// A file name's extension in lower case, without the dot; empty when it has none.
+std::string lowerExtension(const std::string& path);
+
 // The format a file name's extension asks for when saving, or none (.psd and .psb are not plain).
 std::optional<ImageFileFormat> imageFileFormatForExtension(const std::string& path);
 
