@@ -10,12 +10,6 @@ using namespace stampwell::testing;
 
 namespace {
 
-QStringList entries(const FileList& list) {
-    QStringList texts;
-    for (int i = 1; i <= list.EntryCount(); ++i) texts.append(list.EntryText(i));
-    return texts;
-}
-
 QString explorerResult(const QStringList& pieces) { return pieces.join(QChar(0)); }
 
 class AddByDialog : public ::testing::Test {

@@ -11,12 +11,6 @@ using namespace stampwell::testing;
 
 namespace {
 
-QStringList entries(const FileList& list) {
-    QStringList texts;
-    for (int i = 1; i <= list.EntryCount(); ++i) texts.append(list.EntryText(i));
-    return texts;
-}
-
 class Drop : public ::testing::Test {
 protected:
     void drop(const QStringList& paths) { AddDroppedPaths(ScanContext::from(world.services), list, paths); }

@@ -1,17 +1,13 @@
+#include "fakes.h"
 #include "filelist/entry_mover.h"
 #include "filelist/file_list.h"
 
 #include <gtest/gtest.h>
 
 using namespace stampwell::filelist;
+using stampwell::testing::entries;
 
 namespace {
-
-QStringList entries(const FileList& list) {
-    QStringList texts;
-    for (int i = 1; i <= list.EntryCount(); ++i) texts.append(list.EntryText(i));
-    return texts;
-}
 
 constexpr int kQuietRow = 330;  // between the scrolling thresholds
 

@@ -5,6 +5,7 @@
 
 #include "app/services.h"
 #include "app/trap.h"
+#include "filelist/file_list.h"
 #include "platform/failure.h"
 #include "platform/posix/posix_file_system.h"
 
@@ -189,5 +190,12 @@ struct FakeWorld {
     app::Services services{settings, fileSystem, messages, fileDialogs, folderPicker, shell,
                            pointer, events, editor, reporter, QString()};
 };
+
+// The list's texts in order, for comparing a whole list at once.
+inline QStringList entries(const filelist::FileList& list) {
+    QStringList texts;
+    for (int i = 1; i <= list.EntryCount(); ++i) texts.append(list.EntryText(i));
+    return texts;
+}
 
 }  // namespace stampwell::testing

@@ -18,12 +18,6 @@ using namespace stampwell::testing;
 
 namespace {
 
-QStringList entries(const filelist::FileList& list) {
-    QStringList texts;
-    for (int i = 1; i <= list.EntryCount(); ++i) texts.append(list.EntryText(i));
-    return texts;
-}
-
 class ListView : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -15,12 +15,6 @@ using namespace stampwell::testing;
 
 namespace {
 
-QStringList entries(const FileList& list) {
-    QStringList texts;
-    for (int i = 1; i <= list.EntryCount(); ++i) texts.append(list.EntryText(i));
-    return texts;
-}
-
 QStringList under(const TempTree& tree, const QStringList& relative) {
     QStringList paths;
     for (const QString& r : relative) paths.append(tree.path(r));

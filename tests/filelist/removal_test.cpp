@@ -12,12 +12,6 @@ using namespace stampwell::testing;
 
 namespace {
 
-QStringList entries(const FileList& list) {
-    QStringList texts;
-    for (int i = 1; i <= list.EntryCount(); ++i) texts.append(list.EntryText(i));
-    return texts;
-}
-
 enum class Action { DoubleClick, DeleteKey, OtherKey, ClearList };
 
 void perform(Action action, FakeWorld& world, FileList& list) {

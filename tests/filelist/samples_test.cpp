@@ -13,12 +13,6 @@ using namespace stampwell::testing;
 
 namespace {
 
-QStringList entries(const FileList& list) {
-    QStringList texts;
-    for (int i = 1; i <= list.EntryCount(); ++i) texts.append(list.EntryText(i));
-    return texts;
-}
-
 class PlainControls : public app::JobControls {
 public:
     QString watermarkPath() const override { return watermark; }
