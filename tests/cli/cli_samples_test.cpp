@@ -1,3 +1,4 @@
+#include "bundled_samples.h"
 #include "cli_process.h"
 
 #include <QCryptographicHash>
@@ -18,19 +19,6 @@ void writeFile(const QString& path, const QByteArray& bytes = "x") {
 }
 
 QString programFolder() { return QStringLiteral(STAMPWELL_PROGRAM_DIR); }
-
-QStringList sampleDocuments() {
-    const QDir samples(programFolder() + "/Samples");
-    QStringList paths;
-    for (const QString& name : samples.entryList(QDir::Files, QDir::Name)) paths << samples.filePath(name);
-    return paths;
-}
-
-QByteArray digestOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 }  // namespace
 

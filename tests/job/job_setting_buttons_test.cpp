@@ -1,3 +1,4 @@
+#include "memory_settings.h"
 #include "app/settings.h"
 #include "job/job_setting_buttons.h"
 
@@ -7,17 +8,9 @@
 
 using namespace stampwell;
 using namespace stampwell::job;
+using stampwell::testing::MemorySettings;
 
 namespace {
-
-struct MemorySettings : platform::SettingsStore {
-    std::map<QString, QString> values;
-    std::optional<QString> value(const QString&, const QString&, const QString& key) override {
-        const auto found = values.find(key);
-        return found == values.end() ? std::nullopt : std::optional(found->second);
-    }
-    void setValue(const QString&, const QString&, const QString& key, const QString& text) override { values[key] = text; }
-};
 
 struct NoFiles : platform::FileSystem {
     int attributes(const QString&) override { return 0; }

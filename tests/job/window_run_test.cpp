@@ -1,6 +1,8 @@
 // The whole job through the real main window (offscreen) with the embedded editor: the test answers
 // the dialogs, presses the buttons and reads every result back with the independent reader.
 
+#include "../cli/bundled_samples.h"
+#include "memory_settings.h"
 #include "../cli/cli_process.h"
 #include "app/application_error.h"
 #include "app/services.h"
@@ -27,15 +29,6 @@ using namespace stampwell;
 using namespace stampwell::testing;
 
 namespace {
-
-struct MemorySettings : platform::SettingsStore {
-    std::map<QString, QString> values;
-    std::optional<QString> value(const QString&, const QString&, const QString& key) override {
-        const auto found = values.find(key);
-        return found == values.end() ? std::nullopt : std::optional(found->second);
-    }
-    void setValue(const QString&, const QString&, const QString& key, const QString& text) override { values[key] = text; }
-};
 
 // Every box the program shows is answered with OK and remembered, with the progress bar as it
 // stood at that moment.
@@ -65,19 +58,6 @@ struct NoShell : platform::Shell {
     void openFolder(const QString&) override {}
     void openWebAddress(const QString&) override {}
 };
-
-QStringList sampleDocuments() {
-    const QDir samples(QStringLiteral(STAMPWELL_PROGRAM_DIR) + "/Samples");
-    QStringList paths;
-    for (const QString& name : samples.entryList(QDir::Files, QDir::Name)) paths << samples.filePath(name);
-    return paths;
-}
-
-QByteArray digestOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 }  // namespace
 
