@@ -36,8 +36,8 @@ Profile defaultProfile(ColorMode mode) {
 
 Profile documentProfile(const ColorSpace& space) {
     switch (space.mode) {
-    case ColorMode::RGB: return embeddedProfile(space, cmsSigRgbData);
-    case ColorMode::CMYK: return embeddedProfile(space, cmsSigCmykData);
+    case ColorMode::Rgb: return embeddedProfile(space, cmsSigRgbData);
+    case ColorMode::Cmyk: return embeddedProfile(space, cmsSigCmykData);
     case ColorMode::Lab: return defaultProfile(ColorMode::Lab);
     default: return nullptr;
     }
@@ -45,7 +45,7 @@ Profile documentProfile(const ColorSpace& space) {
 
 cmsUInt32Number floatFormat(ColorMode mode) {
     switch (mode) {
-    case ColorMode::CMYK: return TYPE_CMYK_FLT;
+    case ColorMode::Cmyk: return TYPE_CMYK_FLT;
     case ColorMode::Lab: return TYPE_Lab_FLT;
     default: return TYPE_RGB_FLT;
     }
@@ -53,7 +53,7 @@ cmsUInt32Number floatFormat(ColorMode mode) {
 
 // Normalised document samples <-> the units Little CMS uses for float pixels.
 void toLcmsUnits(ColorMode mode, float* v) {
-    if (mode == ColorMode::CMYK) {
+    if (mode == ColorMode::Cmyk) {
         for (int i = 0; i < 4; ++i) v[i] = (1.0f - v[i]) * 100.0f;
     } else if (mode == ColorMode::Lab) {
         v[0] *= 100.0f;
@@ -62,7 +62,7 @@ void toLcmsUnits(ColorMode mode, float* v) {
     }
 }
 void fromLcmsUnits(ColorMode mode, float* v) {
-    if (mode == ColorMode::CMYK) {
+    if (mode == ColorMode::Cmyk) {
         for (int i = 0; i < 4; ++i) v[i] = 1.0f - std::clamp(v[i] / 100.0f, 0.0f, 1.0f);
     } else if (mode == ColorMode::Lab) {
         v[0] = std::clamp(v[0] / 100.0f, 0.0f, 1.0f);
@@ -72,7 +72,7 @@ void fromLcmsUnits(ColorMode mode, float* v) {
 }
 
 bool linearStorage(ColorMode mode, int depth) {
-    return depth == 32 && (mode == ColorMode::RGB || mode == ColorMode::Grayscale || mode == ColorMode::Duotone);
+    return depth == 32 && (mode == ColorMode::Rgb || mode == ColorMode::Grayscale || mode == ColorMode::Duotone);
 }
 
 float luminance(float r, float g, float b) {
@@ -138,7 +138,7 @@ RgbaImage rasterToRgba(const Raster& raster, const ColorSpace& space, bool hasAl
                 o[0] = o[1] = o[2] = linear ? linearToSrgb(v[0]) : v[0];
             } else if (transform) {
                 toLcmsUnits(space.mode, v);
-            } else if (space.mode == ColorMode::CMYK) {
+            } else if (space.mode == ColorMode::Cmyk) {
                 naiveCmykToRgb(v, o);
             } else {
                 for (int c = 0; c < 3; ++c) o[c] = linear ? linearToSrgb(v[c]) : v[c];
@@ -181,7 +181,7 @@ Raster rgbaToRaster(const RgbaImage& image, const ColorSpace& space, int depth) 
             } else if (transform) {
                 std::copy_n(&converted[x * stride], colours, v);
                 fromLcmsUnits(space.mode, v);
-            } else if (space.mode == ColorMode::CMYK) {
+            } else if (space.mode == ColorMode::Cmyk) {
                 naiveRgbToCmyk(px, v);
             } else {
                 for (int c = 0; c < 3; ++c) v[c] = linear ? srgbToLinear(px[c]) : px[c];

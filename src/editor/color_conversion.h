@@ -21,7 +21,7 @@
 namespace stampwell::editor {
 
 struct ColorSpace {
-    ColorMode mode = ColorMode::RGB;
+    ColorMode mode = ColorMode::Rgb;
     std::vector<std::uint8_t> iccProfile;  // empty: the defaults above
 };
 

@@ -2,32 +2,26 @@
 
 // Colour modes as PSD headers number them, and what each can hold.
 
+#include "editor/psd/types.h"
+
 namespace stampwell::editor {
 
-enum class ColorMode : int {
-    Bitmap = 0,
-    Grayscale = 1,
-    Indexed = 2,
-    RGB = 3,
-    CMYK = 4,
-    Multichannel = 7,
-    Duotone = 8,
-    Lab = 9,
-};
+// The codec's numbering, as PSD headers store it.
+using ColorMode = psd::ColorMode;
 
 // Colour channels of one pixel, transparency not counted.
 inline int colourChannelCount(ColorMode mode) {
     switch (mode) {
-    case ColorMode::RGB:
+    case ColorMode::Rgb:
     case ColorMode::Lab: return 3;
-    case ColorMode::CMYK: return 4;
+    case ColorMode::Cmyk: return 4;
     default: return 1;
     }
 }
 
 // Indexed, Bitmap and Multichannel documents have no layers at all.
 inline bool canHoldLayers(ColorMode mode) {
-    return mode == ColorMode::RGB || mode == ColorMode::Grayscale || mode == ColorMode::CMYK ||
+    return mode == ColorMode::Rgb || mode == ColorMode::Grayscale || mode == ColorMode::Cmyk ||
            mode == ColorMode::Lab || mode == ColorMode::Duotone;
 }
 

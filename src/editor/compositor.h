@@ -21,7 +21,7 @@ struct CanvasInfo {
     int width = 0;
     int height = 0;
     int depth = 8;
-    ColorMode mode = ColorMode::RGB;
+    ColorMode mode = ColorMode::Rgb;
 };
 
 // Pixels of a layer at its place on the canvas: colour planes then transparency.

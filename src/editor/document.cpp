@@ -102,7 +102,7 @@ void EmbeddedDocument::openPsd() {
         throw fileError("Cannot open", path_, "truncated or damaged PSD data (" + why + ")");
     }
     if (const auto id = identityOf(path_)) sourceIdentity_ = FileIdentity{id->first, id->second};
-    space_.mode = toEditorMode(source_->colorMode());
+    space_.mode = source_->colorMode();
     space_.iccProfile = source_->iccProfile();
     depth_ = workingDepth(*source_);
     width_ = static_cast<int>(source_->width());
@@ -130,7 +130,7 @@ void EmbeddedDocument::reopenSource() {
 }
 
 void EmbeddedDocument::openImageFile(const RgbaImage& image) {
-    space_.mode = ColorMode::RGB;
+    space_.mode = ColorMode::Rgb;
     // Plain image files are read at 8 bits per sample, so that is the document's depth too.
     depth_ = 8;
     width_ = image.width;

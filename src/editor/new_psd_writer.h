@@ -18,7 +18,7 @@ struct NewPsdDocument {
     int width = 0;
     int height = 0;
     int depth = 8;                       // 8, 16 or 32
-    ColorMode mode = ColorMode::RGB;     // RGB, Grayscale, CMYK or Lab
+    ColorMode mode = ColorMode::Rgb;     // RGB, Grayscale, CMYK or Lab
     double resolution = 72.0;            // pixels per inch
     std::vector<std::uint8_t> iccProfile;
     bool psb = false;

@@ -86,8 +86,6 @@ void removeWhiteMatte(Raster& raster, ColorMode mode) {
 
 }  // namespace
 
-ColorMode toEditorMode(psd::ColorMode mode) { return static_cast<ColorMode>(static_cast<int>(mode)); }
-
 int workingDepth(const psd::Document& document) { return document.depth() == 1 ? 8 : document.depth(); }
 
 LayerNodePtr buildLayerTree(const std::vector<psd::LayerInfo>& records) {
@@ -160,7 +158,7 @@ std::optional<PlacedPixels> CodecPixels::layerPixels(std::size_t record) const {
 }
 
 Raster readMergedPicture(const psd::Document& document) {
-    const ColorMode mode = toEditorMode(document.colorMode());
+    const ColorMode mode = document.colorMode();
     if (mode == ColorMode::Indexed) throw editorError("the colours of Indexed documents cannot be read");
     const psd::Planar planar = document.decodeMergedRows(0, document.height());
     if (document.depth() == 1) {

@@ -12,8 +12,6 @@
 
 namespace stampwell::editor {
 
-ColorMode toEditorMode(psd::ColorMode mode);
-
 // The records (bottom to top, group markers included) as a tree under a root group. Unbalanced
 // markers are tolerated: a folder record without its end holds nothing, an end without its folder
 // lends its layers to the level above.

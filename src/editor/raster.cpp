@@ -19,8 +19,8 @@ const char* colorModeName(ColorMode mode) {
     case ColorMode::Bitmap: return "Bitmap";
     case ColorMode::Grayscale: return "Grayscale";
     case ColorMode::Indexed: return "Indexed";
-    case ColorMode::RGB: return "RGB";
-    case ColorMode::CMYK: return "CMYK";
+    case ColorMode::Rgb: return "RGB";
+    case ColorMode::Cmyk: return "CMYK";
     case ColorMode::Multichannel: return "Multichannel";
     case ColorMode::Duotone: return "Duotone";
     case ColorMode::Lab: return "Lab";

@@ -37,9 +37,9 @@ TEST_P(ColourRoundTrip, ComesBackNearTheOriginal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ColourRoundTrip,
-                         ::testing::Values(ModeDepth{ColorMode::RGB, 8, 0.51f / 255}, ModeDepth{ColorMode::RGB, 16, 0.01f / 255},
-                                           ModeDepth{ColorMode::RGB, 32, 0.01f / 255}, ModeDepth{ColorMode::Grayscale, 8, 0},
-                                           ModeDepth{ColorMode::CMYK, 8, 1.0f / 255}, ModeDepth{ColorMode::CMYK, 16, 0.1f / 255},
+                         ::testing::Values(ModeDepth{ColorMode::Rgb, 8, 0.51f / 255}, ModeDepth{ColorMode::Rgb, 16, 0.01f / 255},
+                                           ModeDepth{ColorMode::Rgb, 32, 0.01f / 255}, ModeDepth{ColorMode::Grayscale, 8, 0},
+                                           ModeDepth{ColorMode::Cmyk, 8, 1.0f / 255}, ModeDepth{ColorMode::Cmyk, 16, 0.1f / 255},
                                            ModeDepth{ColorMode::Lab, 8, 3.0f / 255}, ModeDepth{ColorMode::Lab, 16, 0.2f / 255}));
 
 TEST(ColourConversion, GrayIsTheLuminanceOfLinearLight) {
@@ -54,7 +54,7 @@ TEST(ColourConversion, GrayIsTheLuminanceOfLinearLight) {
 
 TEST(ColourConversion, StoredSamplesFollowTheFileConventions) {
     // CMYK without a profile: red is full magenta and yellow, stored inverted (255 = no ink).
-    const Raster cmyk = rgbaToRaster(onePixel(1, 0, 0, 1), ColorSpace{ColorMode::CMYK, {}}, 8);
+    const Raster cmyk = rgbaToRaster(onePixel(1, 0, 0, 1), ColorSpace{ColorMode::Cmyk, {}}, 8);
     EXPECT_EQ(cmyk.plane(0)[0], 255);
     EXPECT_EQ(cmyk.plane(1)[0], 0);
     EXPECT_EQ(cmyk.plane(2)[0], 0);
@@ -65,7 +65,7 @@ TEST(ColourConversion, StoredSamplesFollowTheFileConventions) {
     EXPECT_NEAR(lab.plane(1)[0], 128, 1);
     EXPECT_NEAR(lab.plane(2)[0], 128, 1);
     // 32-bit RGB holds linear light: sRGB 0.5 is about 0.214.
-    const Raster rgb32 = rgbaToRaster(onePixel(0.5f, 0.5f, 0.5f, 1), ColorSpace{ColorMode::RGB, {}}, 32);
+    const Raster rgb32 = rgbaToRaster(onePixel(0.5f, 0.5f, 0.5f, 1), ColorSpace{ColorMode::Rgb, {}}, 32);
     EXPECT_NEAR(rgb32.sample(0, 0), 0.214f, 1e-3f);
 }
 

@@ -33,7 +33,7 @@ LayerNodePtr groupOf(std::initializer_list<LayerNodePtr> topFirst) {
 }
 
 std::array<int, 8> flatten(const LayerNodePtr& root) {
-    const Raster r = compositeTree(*root, CanvasInfo{2, 1, 8, ColorMode::RGB}, nullptr);
+    const Raster r = compositeTree(*root, CanvasInfo{2, 1, 8, ColorMode::Rgb}, nullptr);
     std::array<int, 8> out{};
     for (int px = 0; px < 2; ++px)
         for (int c = 0; c < 4; ++c) out[static_cast<std::size_t>(px * 4 + c)] = r.plane(c)[static_cast<std::size_t>(px)];

@@ -39,7 +39,7 @@ void writeGroupedDocument(const std::string& path) {
     auto root = node("", true), frame = node("Frame", true), lower = node("Lower");
     adopt(frame, {node("Upper"), lower});
     adopt(root, {frame, node("Paper")});
-    const Raster merged = compositeTree(*root, CanvasInfo{8, 8, 8, ColorMode::RGB}, nullptr);
+    const Raster merged = compositeTree(*root, CanvasInfo{8, 8, 8, ColorMode::Rgb}, nullptr);
     NewPsdDocument document;
     document.width = document.height = 8;
     document.root = root;

@@ -17,7 +17,7 @@ void writePsdWatermark(const std::string& path, const RgbaImage& artwork) {
     RgbaImage lower = artwork, upper = artwork;
     for (int y = 0; y < artwork.height; ++y)
         for (int x = 0; x < artwork.width; ++x) (x < artwork.width / 2 ? upper : lower).at(x, y)[3] = 0.0f;
-    const ColorSpace rgb{ColorMode::RGB, {}};
+    const ColorSpace rgb{ColorMode::Rgb, {}};
     auto root = std::make_shared<LayerNode>();
     root->isGroup = true;
     for (const auto& [name, picture] : {std::pair{"Mark", &upper}, std::pair{"Base", &lower}}) {
@@ -27,7 +27,7 @@ void writePsdWatermark(const std::string& path, const RgbaImage& artwork) {
         layer->parent = root;
         root->children.push_back(layer);
     }
-    const Raster merged = compositeTree(*root, CanvasInfo{artwork.width, artwork.height, 8, ColorMode::RGB}, nullptr);
+    const Raster merged = compositeTree(*root, CanvasInfo{artwork.width, artwork.height, 8, ColorMode::Rgb}, nullptr);
     NewPsdDocument document;
     document.width = artwork.width;
     document.height = artwork.height;

@@ -76,11 +76,11 @@ void landscape(const std::string& folder) {
     fillDisc(sun.picture, 590, 150, 60, kSun, 2.0f);
     fillDisc(sun.picture, 590, 150, 90, Colour{1.0f, 0.9f, 0.5f, 0.25f}, 30.0f);
     fillRect(haze.picture, 0, 280, w, 70, Colour{1, 1, 1, 0.5f});
-    const auto root = group("", {pixelLayer(haze, ColorMode::RGB, 8),
-                                 group("Scenery", {pixelLayer(near, ColorMode::RGB, 8), pixelLayer(far, ColorMode::RGB, 8),
-                                                   group("Sky and sun", {pixelLayer(sun, ColorMode::RGB, 8)})}),
-                                 pixelLayer(sky, ColorMode::RGB, 8)});
-    writeDocument(folder + "/landscape-rgb8.psd", w, h, ColorMode::RGB, 8, root);
+    const auto root = group("", {pixelLayer(haze, ColorMode::Rgb, 8),
+                                 group("Scenery", {pixelLayer(near, ColorMode::Rgb, 8), pixelLayer(far, ColorMode::Rgb, 8),
+                                                   group("Sky and sun", {pixelLayer(sun, ColorMode::Rgb, 8)})}),
+                                 pixelLayer(sky, ColorMode::Rgb, 8)});
+    writeDocument(folder + "/landscape-rgb8.psd", w, h, ColorMode::Rgb, 8, root);
 }
 
 // Grayscale, portrait format.
@@ -99,8 +99,8 @@ void deepColour(const std::string& folder) {
     Layer sky{"Evening", RgbaImage(w, h)}, moon{"Moon", RgbaImage(w, h)};
     fillRows(sky.picture, Colour{0.10f, 0.12f, 0.35f}, Colour{0.85f, 0.45f, 0.30f});
     fillDisc(moon.picture, 120, 90, 34, Colour{0.97f, 0.96f, 0.88f});
-    const auto root = group("", {pixelLayer(moon, ColorMode::RGB, 16), pixelLayer(sky, ColorMode::RGB, 16)});
-    writeDocument(folder + "/evening-rgb16.psd", w, h, ColorMode::RGB, 16, root);
+    const auto root = group("", {pixelLayer(moon, ColorMode::Rgb, 16), pixelLayer(sky, ColorMode::Rgb, 16)});
+    writeDocument(folder + "/evening-rgb16.psd", w, h, ColorMode::Rgb, 16, root);
 }
 
 // CMYK for print: a flyer with colour bars.
@@ -111,9 +111,9 @@ void print(const std::string& folder) {
     const Colour inks[] = {{0.0f, 0.62f, 0.86f}, {0.85f, 0.15f, 0.50f}, {1.0f, 0.90f, 0.10f}, {0.15f, 0.15f, 0.15f}};
     for (int i = 0; i < 4; ++i) fillRect(bars.picture, 30 + i * 95, 170, 80, 90, inks[i]);
     drawText(title.picture, "PRINT", 30, 40, 12, Colour{0.2f, 0.2f, 0.3f});
-    const auto root = group("", {pixelLayer(title, ColorMode::CMYK, 8), pixelLayer(bars, ColorMode::CMYK, 8),
-                                 pixelLayer(paper, ColorMode::CMYK, 8)});
-    writeDocument(folder + "/flyer-cmyk8.psd", w, h, ColorMode::CMYK, 8, root);
+    const auto root = group("", {pixelLayer(title, ColorMode::Cmyk, 8), pixelLayer(bars, ColorMode::Cmyk, 8),
+                                 pixelLayer(paper, ColorMode::Cmyk, 8)});
+    writeDocument(folder + "/flyer-cmyk8.psd", w, h, ColorMode::Cmyk, 8, root);
 }
 
 // The sample watermark: a translucent badge with the product name across it.
@@ -126,8 +126,8 @@ void watermark(const std::string& folder) {
     fillRoundedRect(badge.picture, 4, 4, w - 8, h - 8, 11, Colour{1, 1, 1, 0.12f});
     drawText(name.picture, text, pad + 2, pad + 2, scale, Colour{0, 0, 0, 0.35f});  // shadow
     drawText(name.picture, text, pad, pad, scale, Colour{1, 1, 1, 0.9f});
-    const auto root = group("", {pixelLayer(name, ColorMode::RGB, 8), pixelLayer(badge, ColorMode::RGB, 8)});
-    writeDocument(folder + "/watermark.psd", w, h, ColorMode::RGB, 8, root);
+    const auto root = group("", {pixelLayer(name, ColorMode::Rgb, 8), pixelLayer(badge, ColorMode::Rgb, 8)});
+    writeDocument(folder + "/watermark.psd", w, h, ColorMode::Rgb, 8, root);
 }
 
 }  // namespace
