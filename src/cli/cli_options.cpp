@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include <array>
+#include <functional>
 
 namespace stampwell::cli {
 
@@ -16,6 +17,137 @@ std::optional<int> parseJobs(const QString& text) {
     if (!ok || jobs < 1 || jobs > 256) return std::nullopt;
     return jobs;
 }
+
+// Applies an option's value; returns why it was refused, or nothing when it was taken.
+using ValueHandler = std::function<QString(CliOptions&, const QString&)>;
+
+// One option: its short letter (or none), its long name, and either the flag it sets or how its value is taken.
+struct OptionSpec {
+    QChar shortName;
+    QLatin1String longName;
+    bool CliOptions::*flag = nullptr;
+    ValueHandler takeValue;
+    QLatin1String missingValue;  // the complaint when the value is absent
+};
+
+const std::vector<OptionSpec>& optionTable() {
+    static const std::vector<OptionSpec> table = {
+        {QLatin1Char('h'), QLatin1String("help"), &CliOptions::help, {}, {}},
+        {QChar(), QLatin1String("version"), &CliOptions::version, {}, {}},
+        {QChar(), QLatin1String("list"), &CliOptions::listOnly, {}, {}},
+        {QLatin1Char('q'), QLatin1String("quiet"), &CliOptions::quiet, {}, {}},
+        {QLatin1Char('w'), QLatin1String("watermark"), nullptr,
+         [](CliOptions& options, const QString& text) {
+             options.watermark = text;
+             return QString();
+         },
+         QLatin1String("needs a file")},
+        {QLatin1Char('o'), QLatin1String("output"), nullptr,
+         [](CliOptions& options, const QString& text) {
+             options.outputFolder = text;
+             return QString();
+         },
+         QLatin1String("needs a folder")},
+        {QLatin1Char('p'), QLatin1String("placement"), nullptr,
+         [](CliOptions& options, const QString& text) {
+             const auto placement = parsePlacement(text);
+             if (!placement) return QStringLiteral("-p takes 0 to 8 or a position name such as bottom-right");
+             options.placement = *placement;
+             return QString();
+         },
+         QLatin1String("needs a position")},
+        {QLatin1Char('j'), QLatin1String("jobs"), nullptr,
+         [](CliOptions& options, const QString& text) {
+             const auto jobs = parseJobs(text);
+             if (!jobs) return QStringLiteral("-j takes a number from 1 to 256");
+             options.jobs = *jobs;
+             return QString();
+         },
+         QLatin1String("needs a number")},
+    };
+    return table;
+}
+
+const OptionSpec* findShort(QChar letter) {
+    for (const OptionSpec& spec : optionTable()) {
+        if (!spec.shortName.isNull() && spec.shortName == letter) return &spec;
+    }
+    return nullptr;
+}
+
+const OptionSpec* findLong(QStringView name) {
+    for (const OptionSpec& spec : optionTable()) {
+        if (name == spec.longName) return &spec;
+    }
+    return nullptr;
+}
+
+// Walks the arguments; the parts of each option form are taken apart here, the options themselves come from the table.
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const QStringList& arguments) : arguments_(arguments) {}
+
+    ParsedCommandLine read() {
+        bool pathsOnly = false;
+        for (next_ = 0; next_ < arguments_.size();) {
+            const QString& argument = arguments_[next_++];
+            QString error;
+            if (pathsOnly || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+                options_.paths << argument;
+            } else if (argument == QLatin1String("--")) {
+                pathsOnly = true;
+            } else if (argument.startsWith(QLatin1String("--"))) {
+                error = readLong(argument);
+            } else {
+                error = readShortCluster(argument);
+            }
+            if (!error.isEmpty()) return {std::nullopt, error};
+        }
+        return {options_, {}};
+    }
+
+private:
+    // --name, --name=value, --name value
+    QString readLong(const QString& argument) {
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        const QStringView name = QStringView(argument).mid(2, equals < 0 ? -1 : equals - 2);
+        const OptionSpec* spec = findLong(name);
+        if (!spec) return QStringLiteral("unknown option --") + name.toString();
+        const QString shownName = QStringLiteral("--") + name.toString();
+        if (spec->flag) {
+            if (equals >= 0) return shownName + QStringLiteral(" takes no value");
+            options_.*(spec->flag) = true;
+            return {};
+        }
+        if (equals >= 0) return spec->takeValue(options_, argument.mid(equals + 1));
+        return takeFollowingValue(*spec, shownName);
+    }
+
+    // -q, -j1, -j 1, and letters run together such as -qj1
+    QString readShortCluster(const QString& argument) {
+        for (qsizetype at = 1; at < argument.size(); ++at) {
+            const OptionSpec* spec = findShort(argument[at]);
+            if (!spec) return QStringLiteral("unknown option -") + argument[at];
+            if (spec->flag) {
+                options_.*(spec->flag) = true;
+                continue;
+            }
+            const QString shownName = QStringLiteral("-") + argument[at];
+            if (at + 1 < argument.size()) return spec->takeValue(options_, argument.mid(at + 1));
+            return takeFollowingValue(*spec, shownName);
+        }
+        return {};
+    }
+
+    QString takeFollowingValue(const OptionSpec& spec, const QString& shownName) {
+        if (next_ >= arguments_.size()) return shownName + QLatin1Char(' ') + spec.missingValue;
+        return spec.takeValue(options_, arguments_[next_++]);
+    }
+
+    const QStringList& arguments_;
+    qsizetype next_ = 0;
+    CliOptions options_;
+};
 
 }  // namespace
 
@@ -44,55 +176,12 @@ QString usageText() {
         "      --help             this text\n"
         "      --version          the program's version\n"
         "\n"
+        "A value may follow its option as the next argument or joined to it: -j 2, -j2, --jobs 2, --jobs=2.\n"
+        "Everything after -- is a path, even when it starts with '-'.\n"
+        "\n"
         "Exit status: 0 when every document was saved, 1 when any was not, 2 when nothing could start.\n");
 }
 
-ParsedCommandLine parseCommandLine(const QStringList& arguments) {
-    CliOptions options;
-    bool pathsOnly = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (pathsOnly || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
-            options.paths << argument;
-            continue;
-        }
-        auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= arguments.size()) return std::nullopt;
-            return arguments[++i];
-        };
-        if (argument == QLatin1String("--")) {
-            pathsOnly = true;
-        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            options.help = true;
-        } else if (argument == QLatin1String("--version")) {
-            options.version = true;
-        } else if (argument == QLatin1String("--list")) {
-            options.listOnly = true;
-        } else if (argument == QLatin1String("-q") || argument == QLatin1String("--quiet")) {
-            options.quiet = true;
-        } else if (argument == QLatin1String("-w") || argument == QLatin1String("--watermark")) {
-            const auto text = value();
-            if (!text) return {std::nullopt, argument + QStringLiteral(" needs a file")};
-            options.watermark = *text;
-        } else if (argument == QLatin1String("-o") || argument == QLatin1String("--output")) {
-            const auto text = value();
-            if (!text) return {std::nullopt, argument + QStringLiteral(" needs a folder")};
-            options.outputFolder = *text;
-        } else if (argument == QLatin1String("-p") || argument == QLatin1String("--placement")) {
-            const auto text = value();
-            const auto placement = text ? parsePlacement(*text) : std::nullopt;
-            if (!placement) return {std::nullopt, QStringLiteral("-p takes 0 to 8 or a position name such as bottom-right")};
-            options.placement = *placement;
-        } else if (argument == QLatin1String("-j") || argument == QLatin1String("--jobs")) {
-            const auto text = value();
-            const auto jobs = text ? parseJobs(*text) : std::nullopt;
-            if (!jobs) return {std::nullopt, QStringLiteral("-j takes a number from 1 to 256")};
-            options.jobs = *jobs;
-        } else {
-            return {std::nullopt, QStringLiteral("unknown option ") + argument};
-        }
-    }
-    return {options, {}};
-}
+ParsedCommandLine parseCommandLine(const QStringList& arguments) { return ArgumentReader(arguments).read(); }
 
 }  // namespace stampwell::cli
