@@ -8,7 +8,7 @@ set(STAMPWELL_INSTALL_PROGRAM_DIR lib/stampwell)
 set(STAMPWELL_INSTALL_BIN_DIR bin)
 
 set(_stampwell_executables)
-foreach(executable stampwell stampwell-cli)
+foreach(executable stampwell stampwell-cli stampwell-thumbnailer)
   if(TARGET ${executable})
     list(APPEND _stampwell_executables ${executable})
   endif()
@@ -36,6 +36,8 @@ install(DIRECTORY ${STAMPWELL_PROGRAM_DIR}/Samples ${STAMPWELL_PROGRAM_DIR}/Wate
 
 install(FILES ${STAMPWELL_DATA_DIR}/${STAMPWELL_DESKTOP_ID}.desktop DESTINATION share/applications)
 install(FILES ${STAMPWELL_DATA_DIR}/${STAMPWELL_DESKTOP_ID}.metainfo.xml DESTINATION share/metainfo)
+# File managers find the thumbnailer here (freedesktop thumbnail specification) and run it by name.
+install(FILES ${STAMPWELL_DATA_DIR}/stampwell.thumbnailer DESTINATION share/thumbnailers)
 foreach(size ${STAMPWELL_ICON_SIZES})
   install(FILES ${STAMPWELL_DATA_DIR}/icons/stampwell-${size}.png
           DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME stampwell.png)

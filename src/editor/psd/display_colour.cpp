@@ -46,22 +46,29 @@ const ChannelPlane* channel(const NewLayer& layer, int16_t id) {
 
 }  // namespace
 
+void displayRgb(const float (&channels)[4], ColorMode mode, int depth, uint8_t (&rgb)[3]) {
+    float c[4];
+    std::copy(channels, channels + 4, c);
+    if (depth == 32)
+        for (float& v : c) v = linearToSrgb(v);
+    float out[3];
+    switch (mode) {
+        case ColorMode::Rgb: std::copy(c, c + 3, out); break;
+        case ColorMode::Cmyk:  // stored inverted: 1 means no ink
+            for (int i = 0; i < 3; ++i) out[i] = c[i] * c[3];
+            break;
+        case ColorMode::Lab: labToSrgb(c[0], c[1], c[2], out); break;
+        default: std::fill(out, out + 3, c[0]); break;
+    }
+    for (int i = 0; i < 3; ++i) rgb[i] = byte(out[i]);
+}
+
 DisplayPixel displayPixel(const NewLayer& layer, ColorMode mode, int depth, uint64_t index) {
     float c[4] = {0, 0, 0, 0};
     for (int16_t id = 0; id < 4; ++id)
         if (const ChannelPlane* p = channel(layer, id)) c[id] = unit(p, depth, index);
-    if (depth == 32)
-        for (float& v : c) v = linearToSrgb(v);
-    float rgb[3];
-    switch (mode) {
-        case ColorMode::Rgb: std::copy(c, c + 3, rgb); break;
-        case ColorMode::Cmyk:  // stored inverted: 1 means no ink
-            for (int i = 0; i < 3; ++i) rgb[i] = c[i] * c[3];
-            break;
-        case ColorMode::Lab: labToSrgb(c[0], c[1], c[2], rgb); break;
-        default: std::fill(rgb, rgb + 3, c[0]); break;
-    }
-    DisplayPixel out{{byte(rgb[0]), byte(rgb[1]), byte(rgb[2])}, std::clamp(unit(channel(layer, -1), depth, index), 0.0f, 1.0f)};
+    DisplayPixel out{{0, 0, 0}, std::clamp(unit(channel(layer, -1), depth, index), 0.0f, 1.0f)};
+    displayRgb(c, mode, depth, out.rgb);
     return out;
 }
 

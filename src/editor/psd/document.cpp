@@ -38,6 +38,18 @@ int Document::colorChannelCount() const {
 bool Document::canHoldLayers() const { return modeHoldsLayers(d_->mode); }
 double Document::resolutionPpi() const { return d_->resolutionPpi; }
 const std::vector<uint8_t>& Document::iccProfile() const { return d_->icc; }
+
+std::vector<uint8_t> Document::colorModeData() const {
+    const uint8_t* p = d_->file->data() + d_->colorModeDataOffset;
+    return {p + 4, p + 4 + loadU32(p)};  // the reader checked the length against the file
+}
+
+std::optional<std::vector<uint8_t>> Document::resourceData(uint16_t id) const {
+    const ResourceBlock* block = d_->resource(id);
+    if (!block) return std::nullopt;
+    const uint8_t* p = d_->file->data() + block->dataOffset;
+    return std::vector<uint8_t>(p, p + block->dataSize);
+}
 bool Document::mergedIsPlaceholder() const { return d_->realMergedFlag.has_value() && !*d_->realMergedFlag; }
 bool Document::mergedHasTransparency() const { return d_->mergedHasTransparency(); }
 Compression Document::mergedCompression() const { return d_->merged.compression; }

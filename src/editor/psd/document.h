@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -13,6 +14,9 @@
 namespace stampwell::psd {
 
 struct DocumentData;
+
+// One row of one merged-image channel in native byte order (1-bit rows stay packed).
+using MergedRowVisitor = std::function<void(uint16_t channel, uint32_t row, const uint8_t* samples)>;
 
 // A PSD or PSB document opened for reading its structure; pixels are decoded on demand from the
 // file, which stays open. One layer can be added; saving streams the original bytes through and
@@ -39,6 +43,8 @@ public:
 
     double resolutionPpi() const;  // horizontal resolution, 72 when the document gives none
     const std::vector<uint8_t>& iccProfile() const;  // empty when the document has none
+    std::vector<uint8_t> colorModeData() const;      // as stored, e.g. the palette of Indexed documents
+    std::optional<std::vector<uint8_t>> resourceData(uint16_t id) const;
 
     bool mergedIsPlaceholder() const;     // saved without its real merged image
     bool mergedHasTransparency() const;   // the merged image carries a transparency plane
@@ -55,6 +61,10 @@ public:
     // 0..n-1, the transparency plane (when the merged image has one) -1, saved alpha and spot
     // channels their header index.
     Planar decodeMergedRows(uint32_t firstRow, uint32_t rowCount) const;
+    // Every row of the first channelCount header channels in the order the file stores them
+    // (channel by channel, top to bottom), decoded in one pass with one row in memory; pages read
+    // are given back as it goes, so a document of any size is read in bounded memory.
+    void streamMergedRows(uint16_t channelCount, const MergedRowVisitor& visit) const;
 
     // Records the layer to insert at insertIndex of the bottom-to-top record list (layers().size()
     // puts it on top). A flat document first gains a Background record holding its picture.

@@ -18,6 +18,11 @@ public:
     uint64_t size() const { return size_; }
     int descriptor() const { return fd_; }
 
+    // Gives back the memory of pages in [from, to) that a one-pass reader has finished with; they
+    // are read again from the file if touched later. Keeps a long sequential read from growing the
+    // process by the size of the file.
+    void releasePages(uint64_t from, uint64_t to) const;
+
 private:
     int fd_ = -1;
     const uint8_t* data_ = nullptr;

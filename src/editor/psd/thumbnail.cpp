@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <jpeglib.h>
 
 #include "editor/psd/big_endian.h"
@@ -22,13 +23,8 @@ void onJpegError(j_common_ptr info) {
 }
 void quietly(j_common_ptr, int) {}
 
-struct Rgb {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-};
-
 // Plain C structures only between setjmp and longjmp, so nothing needs unwinding.
-bool decodeJpeg(const uint8_t* data, size_t size, Rgb& out) {
+bool decodeJpeg(const uint8_t* data, size_t size, RgbPicture& out) {
     jpeg_decompress_struct info{};
     JpegError error{};
     info.err = jpeg_std_error(&error.manager);
@@ -59,7 +55,7 @@ bool decodeJpeg(const uint8_t* data, size_t size, Rgb& out) {
     return true;
 }
 
-bool encodeJpeg(const Rgb& image, std::vector<uint8_t>& out) {
+bool encodeJpeg(const RgbPicture& image, std::vector<uint8_t>& out) {
     jpeg_compress_struct info{};
     JpegError error{};
     unsigned char* buffer = nullptr;
@@ -91,7 +87,7 @@ bool encodeJpeg(const Rgb& image, std::vector<uint8_t>& out) {
     return true;
 }
 
-void paintLayer(Rgb& thumb, uint32_t docWidth, uint32_t docHeight, ColorMode mode, int depth, const NewLayer& layer) {
+void paintLayer(RgbPicture& thumb, uint32_t docWidth, uint32_t docHeight, ColorMode mode, int depth, const NewLayer& layer) {
     const int64_t layerWidth = int64_t(layer.right) - layer.left;
     for (uint32_t ty = 0; ty < thumb.height; ++ty) {
         int64_t y = int64_t((ty + 0.5) * docHeight / thumb.height);
@@ -108,14 +104,24 @@ void paintLayer(Rgb& thumb, uint32_t docWidth, uint32_t docHeight, ColorMode mod
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> stampThumbnail(const uint8_t* resource, size_t size, uint32_t docWidth,
-                                                   uint32_t docHeight, ColorMode mode, int depth,
-                                                   const NewLayer& layer) {
+std::optional<RgbPicture> readThumbnailResource(const uint8_t* resource, size_t size, bool bgrOrder) {
     if (size < 28 || loadU32(resource) != 1) return std::nullopt;
     uint32_t jpegSize = loadU32(resource + 20);
     if (jpegSize > size - 28) return std::nullopt;
-    Rgb thumb;
-    if (!decodeJpeg(resource + 28, jpegSize, thumb) || thumb.width == 0 || thumb.height == 0) return std::nullopt;
+    RgbPicture picture;
+    if (!decodeJpeg(resource + 28, jpegSize, picture) || picture.width == 0 || picture.height == 0)
+        return std::nullopt;
+    if (bgrOrder)
+        for (size_t i = 0; i + 2 < picture.pixels.size(); i += 3) std::swap(picture.pixels[i], picture.pixels[i + 2]);
+    return picture;
+}
+
+std::optional<std::vector<uint8_t>> stampThumbnail(const uint8_t* resource, size_t size, uint32_t docWidth,
+                                                   uint32_t docHeight, ColorMode mode, int depth,
+                                                   const NewLayer& layer) {
+    std::optional<RgbPicture> read = readThumbnailResource(resource, size, false);
+    if (!read) return std::nullopt;
+    RgbPicture& thumb = *read;
     paintLayer(thumb, docWidth, docHeight, mode, depth, layer);
     std::vector<uint8_t> jpeg;
     if (!encodeJpeg(thumb, jpeg)) return std::nullopt;

@@ -8,7 +8,7 @@
 
 namespace stampwell::psd {
 
-RowInflater::RowInflater(const uint8_t* in, uint64_t length) : in_(in), left_(length) {
+RowInflater::RowInflater(const uint8_t* in, uint64_t length) : in_(in), length_(length), left_(length) {
     ok_ = inflateInit(&stream_) == Z_OK;
 }
 

@@ -18,10 +18,13 @@ public:
 
     bool next(uint8_t* row, uint64_t rowBytes);  // false when the stream is damaged or ends early
     bool finishedExactly();                      // true when no data follows the last row
+    // Compressed bytes inflated so far, counted from the start of the stream.
+    uint64_t consumed() const { return length_ - left_ - stream_.avail_in; }
 
 private:
     z_stream stream_{};
     const uint8_t* in_;
+    uint64_t length_;
     uint64_t left_;
     bool ok_ = true;
 };
