@@ -8,10 +8,21 @@
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_settings_store.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace stampwell;
@@ -182,4 +193,126 @@ TEST(QtFolderPicker, AnswersTheFolderWithoutItsFinalSeparator) {
     EXPECT_EQ(startedAt, folder.path());
     accept = false;
     EXPECT_EQ(picker.browseForFolder("Please select folder:", folder.path()), "");
+}
+
+namespace {
+
+void makeFiles(const QTemporaryDir& folder, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+}
+
+// The names the dialog's file list shows, once its folder has been read (the model reads in a thread).
+QStringList listedNames(QFileDialog& box, const QString& mustAppear) {
+    auto* view = box.findChild<QListView*>(QStringLiteral("listView"));
+    if (!view) return {"no list view"};
+    QStringList names;
+    QDeadlineTimer deadline(5000);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        names.clear();
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    } while (!names.contains(mustAppear) && !deadline.hasExpired());
+    names.sort();
+    return names;
+}
+
+// Ends any message box the dialog opens instead of closing, so a refusal fails the test instead of
+// hanging it. Watches only while it lives.
+class StrayMessageBoxes {
+public:
+    StrayMessageBoxes() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen = true;
+                box->reject();
+            }
+        });
+        timer_.start(100);
+    }
+    bool seen = false;
+
+private:
+    QTimer timer_;
+};
+
+}  // namespace
+
+TEST(QtFileDialogs, TypedNamesOfMissingFilesAreReturnedAsTyped) {
+    QTemporaryDir folder;
+    makeFiles(folder, {"a.psd"});
+    platform::qt::QtFileDialogs dialogs;
+    bool openEnabled = false;
+    QString typed;
+    StrayMessageBoxes refusals;
+    dialogs.setRunner([&](QFileDialog& box) {
+        box.setDirectory(folder.path());
+        box.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+        openEnabled = box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->isEnabled();
+        static_cast<QDialog&>(box).accept();  // as "Open" or Enter does
+        return box.result() == QDialog::Accepted;
+    });
+    const struct {
+        const char* typed;
+        QString expected;
+    } cases[] = {
+        {"missing.psd", folder.filePath("missing.psd")},
+        {"\"gone.psd\" \"lost.psd\"", folder.path() + QChar(0) + "gone.psd" + QChar(0) + "lost.psd"},
+        {"a.psd", folder.filePath("a.psd")},
+    };
+    for (const auto& c : cases) {
+        typed = c.typed;
+        platform::CommonDialogState state{"", 0x280201, "Add File(s)", "Photoshop File (*.psd)|*.psd"};
+        dialogs.showOpen(state);
+        EXPECT_TRUE(openEnabled) << c.typed;
+        EXPECT_FALSE(refusals.seen) << c.typed;
+        EXPECT_EQ(state.fileName, c.expected) << c.typed;
+    }
+}
+
+TEST(QtFileDialogs, EveryFilePatternListsNamesWithoutADot) {
+    QTemporaryDir folder;
+    makeFiles(folder, {"a.psd", "b.png", "README"});
+    platform::qt::QtFileDialogs dialogs;
+    QStringList everyFile, documentsOnly, everyFileAgain;
+    dialogs.setRunner([&](QFileDialog& box) {
+        box.setDirectory(folder.path());
+        auto* types = box.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        everyFile = listedNames(box, "README");
+        QTest::keyClick(types, Qt::Key_Down);  // as the user picks the second filter
+        documentsOnly = listedNames(box, "a.psd");
+        QTest::keyClick(types, Qt::Key_Up);
+        everyFileAgain = listedNames(box, "README");
+        return false;
+    });
+    platform::CommonDialogState state{"", 0x280001, "Select Watermark File",
+                                      "All Pictures Files (*.*)|*.*|Photoshop Files (*.psd)|*.psd"};
+    dialogs.showOpen(state);
+    EXPECT_EQ(everyFile, QStringList({"README", "a.psd", "b.png"}));
+    EXPECT_EQ(documentsOnly, QStringList({"a.psd"}));
+    EXPECT_EQ(everyFileAgain, everyFile);
+}
+
+TEST(QtFileDialogs, ShowTheReadOnlyBoxTickedAsTheFlagsSay) {
+    platform::qt::QtFileDialogs dialogs;
+    QString boxText;
+    bool ticked = false, laidOut = false;
+    dialogs.setRunner([&](QFileDialog& box) {
+        auto* readOnly = box.findChild<QCheckBox*>();
+        if (!readOnly) return false;
+        boxText = readOnly->text();
+        ticked = readOnly->isChecked();
+        laidOut = box.layout()->indexOf(readOnly) >= 0;
+        return false;
+    });
+    for (int flags : {0x280201, 0x280200}) {
+        platform::CommonDialogState state{"", flags, "Add File(s)", "Photoshop File (*.psd)|*.psd"};
+        dialogs.showOpen(state);
+        EXPECT_EQ(boxText, "Open as read-only");
+        EXPECT_TRUE(laidOut);
+        EXPECT_EQ(ticked, (flags & 1) != 0) << flags;
+    }
 }
