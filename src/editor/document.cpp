@@ -96,6 +96,8 @@ void EmbeddedDocument::openPsd() {
     try {
         source_ = psd::Document::open(path_);
     } catch (const Failure& failure) {
+        // Not reaching the data at all is no damage of the document's.
+        if (failure.description().rfind("Cannot open", 0) == 0) throw;
         // The codec's own text already names the file; say it once.
         std::string why = failure.description();
         if (why.rfind(path_ + ": ", 0) == 0) why.erase(0, path_.size() + 2);

@@ -73,10 +73,10 @@ void writeThroughStream(const std::string& path, const std::function<void(std::o
         throw;
     }
     const bool failed = !stream;
-    const int closeResult = ::close(fd);
+    const int closeError = ::close(fd) != 0 ? errno : 0;
     if (buffer.lastError() != 0) throw editorError(saveFailureReason(buffer.lastError()));
     if (failed) throw editorError("the file could not be written");
-    if (closeResult != 0) throw editorError(saveFailureReason(errno));
+    if (closeError != 0) throw editorError(saveFailureReason(closeError));
 }
 
 }  // namespace stampwell::editor

@@ -2,6 +2,7 @@
 
 #include "editor/atomic_save.h"
 #include "editor/editor_error.h"
+#include "editor/regular_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,17 +23,6 @@ bool startsWith(const Bytes& data, std::initializer_list<int> prefix) {
         if (data[i++] != static_cast<std::uint8_t>(b)) return false;
     }
     return true;
-}
-
-std::string readFailureReason(int error) {
-    switch (error) {
-    case ENOENT: return "the file does not exist";
-    case EACCES:
-    case EPERM: return "permission denied";
-    case EISDIR: return "it is a folder, not a file";
-    case ENOTDIR: return "a part of the path is not a folder";
-    default: return std::strerror(error);
-    }
 }
 
 }  // namespace
@@ -107,54 +97,34 @@ std::string lowerExtension(const std::string& path) {
 
 namespace {
 
-int openRegularFile(const std::string& path, struct stat& st) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw fileError("Cannot open", path, readFailureReason(errno));
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        throw fileError("Cannot open", path, readFailureReason(error));
+// Up to `count` bytes from the start; fewer when the file is shorter.
+Bytes readUpTo(const RegularFile& file, const std::string& path, std::size_t count) {
+    Bytes data(count);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(file.descriptor(), data.data() + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            throw fileError("Cannot read", path, readFailureReason(error));
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
     }
-    return fd;
+    data.resize(done);
+    return data;
 }
 
 }  // namespace
 
 Bytes readFileHead(const std::string& path, std::size_t count) {
-    struct stat st {};
-    const int fd = openRegularFile(path, st);
-    Bytes head(count);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(fd, head.data() + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    head.resize(done);
-    return head;
+    return readUpTo(RegularFile::open(path), path, count);
 }
 
 Bytes readWholeFile(const std::string& path) {
-    struct stat st {};
-    const int fd = openRegularFile(path, st);
-    Bytes data;
-    data.reserve(static_cast<std::size_t>(st.st_size));
-    std::uint8_t buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw fileError("Cannot open", path, readFailureReason(error));
-        }
-        if (n == 0) break;
-        data.insert(data.end(), buffer, buffer + n);
-    }
-    ::close(fd);
-    return data;
+    const RegularFile file = RegularFile::open(path);
+    // The size read at opening; a file that grows meanwhile is read as it was then.
+    return readUpTo(file, path, static_cast<std::size_t>(file.size()));
 }
 
 void writeWholeFileCreating(const std::string& path, const Bytes& data) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace stampwell::editor::test {
 namespace {
@@ -28,6 +29,9 @@ TEST(OpenFailures, EachNamesTheFileAndTheReason) {
     writeFile(scratch.file("empty.png"), "");
     writeFile(scratch.file("fake.png"), "\x89PNG\r\n\x1a\n but nothing after");
     std::filesystem::create_directory(scratch.file("folder.psd"));
+    // Opening either for reading would block or never end; they fail at once instead.
+    ASSERT_EQ(::mkfifo(scratch.file("pipe.psd").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", scratch.file("zero.png"));
     // A real document cut off in the middle of its layer records.
     const std::string psd = scratch.file("whole.psd");
     writePsdWatermark(psd, watermarkArtwork());
@@ -43,6 +47,8 @@ TEST(OpenFailures, EachNamesTheFileAndTheReason) {
         {"empty.png", "empty"},
         {"fake.png", "PNG"},
         {"folder.psd", "folder"},
+        {"pipe.psd", "it is a FIFO (named pipe), not a file"},
+        {"zero.png", "it is a device, not a file"},
         {"truncated.psd", "truncated or damaged PSD data"},
     };
     for (const auto& c : cases) {

@@ -110,7 +110,10 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& out, int& fd)
     std::string pattern = (out.parent_path() / ("." + out.filename().string() + ".XXXXXX")).string();
     if (out.parent_path().empty()) pattern = "." + out.filename().string() + ".XXXXXX";
     fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw Error(out, "file", 0, std::string("cannot create a temporary file: ") + std::strerror(errno));
+    if (fd < 0) {
+        const int error = errno;
+        throw Error(out, "file", 0, std::string("cannot create a temporary file: ") + std::strerror(error));
+    }
     struct stat st {};
     ::fchmod(fd, ::stat(out.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
     return pattern;
@@ -131,12 +134,15 @@ void Document::save(const std::filesystem::path& out) const {
         writeDocument(*d_, sink);
         sink.flush();
         if (::close(fd) != 0) {
+            const int error = errno;
             fd = -1;
-            throw Error(out, "file", 0, std::string("cannot finish writing: ") + std::strerror(errno));
+            throw Error(out, "file", 0, std::string("cannot finish writing: ") + std::strerror(error));
         }
         fd = -1;
-        if (::rename(temporary.c_str(), out.c_str()) != 0)
-            throw Error(out, "file", 0, std::string("cannot replace the file: ") + std::strerror(errno));
+        if (::rename(temporary.c_str(), out.c_str()) != 0) {
+            const int error = errno;
+            throw Error(out, "file", 0, std::string("cannot replace the file: ") + std::strerror(error));
+        }
     } catch (...) {
         if (fd >= 0) ::close(fd);
         ::unlink(temporary.c_str());

@@ -3,31 +3,26 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "editor/psd/error.h"
+#include "editor/regular_file.h"
 
 namespace stampwell::psd {
 
 MappedFile::MappedFile(const std::filesystem::path& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw Error(path, "file", 0, std::string("cannot open: ") + std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        throw Error(path, "file", 0, "not a regular file");
+    editor::RegularFile file = editor::RegularFile::open(path.string());
+    size_ = file.size();
+    if (size_ > 0) {
+        void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.descriptor(), 0);
+        if (p == MAP_FAILED) {
+            const int error = errno;
+            throw Error(path, "file", 0, std::string("cannot map: ") + std::strerror(error));
+        }
+        data_ = static_cast<const uint8_t*>(p);
     }
-    size_ = uint64_t(st.st_size);
-    if (size_ == 0) return;
-    void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
-    if (p == MAP_FAILED) {
-        ::close(fd_);
-        throw Error(path, "file", 0, std::string("cannot map: ") + std::strerror(errno));
-    }
-    data_ = static_cast<const uint8_t*>(p);
+    fd_ = file.release();
 }
 
 MappedFile::~MappedFile() {

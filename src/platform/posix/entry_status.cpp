@@ -52,10 +52,13 @@ bool canBeOpenedAt(int directory, const QByteArray& path, bool knownRegular) {
     struct stat status {};
     if (!knownRegular && (fstatat(directory, path.constData(), &status, 0) != 0 || !S_ISREG(status.st_mode)))
         return false;
+    // The open cannot block, and the kind is asked again of what was opened: the name may have been
+    // replaced by a pipe or a device since it was listed or looked at.
     const int descriptor = openat(directory, path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) return false;
+    const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
     close(descriptor);
-    return true;
+    return regular;
 }
 
 std::optional<FolderIdentity> identityAt(int directory, const QByteArray& path) {
