@@ -18,6 +18,14 @@ std::optional<int> parseJobs(const QString& text) {
     return jobs;
 }
 
+// Digits only: toInt would also take signs and surrounding blanks.
+std::optional<int> parseCount(const QString& text) {
+    if (text.isEmpty() || text.size() > 9) return std::nullopt;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    return text.toInt();
+}
+
 // Applies an option's value; returns why it was refused, or nothing when it was taken.
 using ValueHandler = std::function<QString(CliOptions&, const QString&)>;
 
@@ -36,6 +44,7 @@ const std::vector<OptionSpec>& optionTable() {
         {QChar(), QLatin1String("version"), &CliOptions::version, {}, {}},
         {QChar(), QLatin1String("list"), &CliOptions::listOnly, {}, {}},
         {QLatin1Char('q'), QLatin1String("quiet"), &CliOptions::quiet, {}, {}},
+        {QLatin1Char('0'), QLatin1String("null"), &CliOptions::nulSeparated, {}, {}},
         {QLatin1Char('w'), QLatin1String("watermark"), nullptr,
          [](CliOptions& options, const QString& text) {
              options.watermark = text;
@@ -64,6 +73,23 @@ const std::vector<OptionSpec>& optionTable() {
              return QString();
          },
          QLatin1String("needs a number")},
+        {QChar(), QLatin1String("files-from"), nullptr,
+         [](CliOptions& options, const QString& text) {
+             if (options.pathListFile) return QStringLiteral("--files-from may be given once");
+             if (text.isEmpty()) return QStringLiteral("--files-from needs a file");
+             options.pathListFile = text;
+             options.pathListAt = options.paths.size();
+             return QString();
+         },
+         QLatin1String("needs a file")},
+        {QChar(), QLatin1String("shard"), nullptr,
+         [](CliOptions& options, const QString& text) {
+             const auto shard = parseShard(text);
+             if (!shard) return QStringLiteral("--shard takes K/N with 0 <= K < N, such as 0/4");
+             options.shard = *shard;
+             return QString();
+         },
+         QLatin1String("needs K/N")},
     };
     return table;
 }
@@ -158,9 +184,25 @@ std::optional<int> parsePlacement(const QString& text) {
     return std::nullopt;
 }
 
+std::optional<Shard> parseShard(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('/'));
+    if (parts.size() != 2) return std::nullopt;
+    const auto index = parseCount(parts[0]);
+    const auto count = parseCount(parts[1]);
+    if (!index || !count || *index >= *count) return std::nullopt;
+    return Shard{*index, *count};
+}
+
+QStringList entriesOfShard(const QStringList& entries, Shard shard) {
+    QStringList kept;
+    for (qsizetype position = shard.index; position < entries.size(); position += shard.count) kept << entries[position];
+    return kept;
+}
+
 QString usageText() {
     return QStringLiteral(
-        "Usage: stampwell-cli -w WATERMARK -o OUTPUT_FOLDER [-p PLACEMENT] [-j N] [--list] [-q] PATH...\n"
+        "Usage: stampwell-cli -w WATERMARK -o OUTPUT_FOLDER [-p PLACEMENT] [-j N] [--list] [-q]\n"
+        "                     [--files-from FILE [-0]] [--shard K/N] PATH...\n"
         "Stamps WATERMARK as the top layer \"Watermark\" onto every document and saves each under its own\n"
         "file name into OUTPUT_FOLDER. A PATH that is a file is taken as given; a folder is searched, with\n"
         "everything below it, for *.psd documents.\n"
@@ -172,6 +214,11 @@ QString usageText() {
         "                         (default 0)\n"
         "  -j, --jobs N           documents worked on at once (default: one per processor)\n"
         "      --list             print the documents that would be processed, one a line, and stop\n"
+        "      --files-from FILE  also read PATHs from FILE, one a line ('-': standard input); they take\n"
+        "                         the option's place among the PATH arguments\n"
+        "  -0, --null             names in FILE are separated by NUL, as find -print0 writes them\n"
+        "      --shard K/N        only the documents whose position in the whole list (counted from 0)\n"
+        "                         is K modulo N: N machines given the same list share it without overlap\n"
         "  -q, --quiet            no progress bar and no closing message\n"
         "      --help             this text\n"
         "      --version          the program's version\n"

@@ -2,6 +2,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/document_collection.h"
+#include "cli/path_list.h"
 #include "cli/terminal_output.h"
 #include "filelist/file_list.h"
 #include "job/file_name.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QStringList>
 #include <cstdio>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -57,10 +59,28 @@ job::RunSummary run(const cli::CliOptions& options, const QStringList& entries, 
     return job::runParallelWatermarkJob(inputs, workers, fileSystem, *editorFactory, observer, events);
 }
 
+// The PATH arguments with the --files-from list's names in the option's place.
+std::optional<QStringList> pathsOf(const cli::CliOptions& options) {
+    QStringList paths = options.paths;
+    if (!options.pathListFile) return paths;
+    const cli::PathListRead read = cli::readPathList(*options.pathListFile, options.nulSeparated);
+    if (!read.names) {
+        std::fprintf(stderr, "stampwell-cli: %s\n", read.error.toUtf8().constData());
+        return std::nullopt;
+    }
+    for (qsizetype i = 0; i < read.names->size(); ++i) paths.insert(options.pathListAt + i, read.names->at(i));
+    return paths;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const cli::ParsedCommandLine parsed = cli::parseCommandLine(argumentsOf(argc, argv));
+    const QStringList arguments = argumentsOf(argc, argv);
+    if (arguments.isEmpty()) {
+        std::fputs(cli::usageText().toUtf8().constData(), stderr);
+        return kExitNotStarted;
+    }
+    const cli::ParsedCommandLine parsed = cli::parseCommandLine(arguments);
     if (!parsed.options) {
         std::fprintf(stderr, "stampwell-cli: %s\nTry 'stampwell-cli --help'.\n", parsed.error.toUtf8().constData());
         return kExitNotStarted;
@@ -75,12 +95,22 @@ int main(int argc, char* argv[]) {
         return kExitAllSaved;
     }
 
+    const std::optional<QStringList> paths = pathsOf(options);
+    if (!paths) return kExitNotStarted;
+
     platform::posix::PosixFileSystem fileSystem;
     filelist::FileList list;
     cli::ProgressLine progress(stderr, !options.quiet && !options.listOnly && isatty(STDERR_FILENO));
     cli::TerminalObserver collectingReporter(progress, 0, options.quiet);
-    cli::collectDocuments(options.paths, fileSystem, collectingReporter, list);
-    const QStringList entries = entriesOf(list);
+    cli::collectDocuments(*paths, fileSystem, collectingReporter, list);
+    const QStringList entries = cli::entriesOfShard(entriesOf(list), options.shard);
+    // More machines than documents: the idle ones have done their share.
+    if (entries.isEmpty() && list.EntryCount() > 0) {
+        if (!options.quiet && !options.listOnly)
+            std::fprintf(stderr, "stampwell-cli: no documents for shard %d/%d\n", options.shard.index,
+                         options.shard.count);
+        return kExitAllSaved;
+    }
 
     if (options.listOnly) {
         for (const QString& entry : entries) std::printf("%s\n", entry.toUtf8().constData());

@@ -1,9 +1,13 @@
 #include "cli/cli_options.h"
+#include "cli/path_list.h"
 
 #include <gtest/gtest.h>
 
 using stampwell::cli::CliOptions;
+using stampwell::cli::entriesOfShard;
 using stampwell::cli::parseCommandLine;
+using stampwell::cli::Shard;
+using stampwell::cli::splitPathList;
 
 namespace {
 
@@ -66,10 +70,78 @@ TEST(CliOptions, RefusedFormsSayWhy) {
         {{"-qx"}, "unknown option -x"},
         {{"--frobnicate=1"}, "unknown option --frobnicate"},
         {{"--job", "1"}, "unknown option --job"},
+        {{"--files-from"}, "--files-from needs a file"},
+        {{"--files-from="}, "--files-from needs a file"},
+        {{"--files-from", "a", "--files-from", "b"}, "--files-from may be given once"},
+        {{"--shard"}, "--shard needs K/N"},
+        {{"--null=1"}, "--null takes no value"},
     };
     for (const Case& c : cases) {
         const auto parsed = parseCommandLine(c.arguments);
         EXPECT_FALSE(parsed.options) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(parsed.error, c.error) << c.arguments.join(' ').toStdString();
     }
+}
+
+TEST(CliOptions, ListFileAndShardTakeTheirPlace) {
+    struct Case {
+        QStringList arguments;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{"a", "--files-from", "-", "b"}, "list=- at=1 nul=0 shard=0/1 paths=a|b"},
+        {{"--files-from=names", "-0", "a"}, "list=names at=0 nul=1 shard=0/1 paths=a"},
+        {{"-q0", "--null", "--shard", "2/3", "--files-from", "x", "--", "-"}, "list=x at=0 nul=1 shard=2/3 paths=-"},
+        {{"--shard=0/1", "a", "b"}, "list= at=0 nul=0 shard=0/1 paths=a|b"},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parseCommandLine(c.arguments);
+        ASSERT_TRUE(parsed.options) << parsed.error.toStdString();
+        const CliOptions& o = *parsed.options;
+        const std::string shown = QStringLiteral("list=%1 at=%2 nul=%3 shard=%4/%5 paths=%6")
+                                      .arg(o.pathListFile.value_or(QString()))
+                                      .arg(o.pathListAt)
+                                      .arg(o.nulSeparated)
+                                      .arg(o.shard.index)
+                                      .arg(o.shard.count)
+                                      .arg(o.paths.join('|'))
+                                      .toStdString();
+        EXPECT_EQ(shown, c.expected) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST(CliOptions, ShardIsKOfNWithKBelowN) {
+    for (const char* refused : {"1/1", "3/2", "-1/2", "0/0", "1/-2", "a/b", "1", "1/2/3", "/2", "1/", " 1/2"}) {
+        const auto parsed = parseCommandLine({"--shard", refused});
+        EXPECT_FALSE(parsed.options) << refused;
+        EXPECT_EQ(parsed.error, "--shard takes K/N with 0 <= K < N, such as 0/4") << refused;
+    }
+    const QStringList entries = {"e0", "e1", "e2", "e3", "e4", "e5", "e6"};
+    EXPECT_EQ(entriesOfShard(entries, Shard{0, 1}), entries);
+    EXPECT_EQ(entriesOfShard(entries, Shard{0, 3}), QStringList({"e0", "e3", "e6"}));
+    EXPECT_EQ(entriesOfShard(entries, Shard{2, 3}), QStringList({"e2", "e5"}));
+    EXPECT_EQ(entriesOfShard(entries, Shard{7, 9}), QStringList());
+    // Every entry lands in exactly one shard, whatever N.
+    for (int count : {2, 3, 7, 8}) {
+        QStringList joined;
+        for (int index = 0; index < count; ++index) joined += entriesOfShard(entries, Shard{index, count});
+        joined.sort();
+        EXPECT_EQ(joined, entries) << count;
+    }
+}
+
+TEST(PathList, NamesInOrderWithoutEmptyOnes) {
+    struct Case {
+        QByteArray bytes;
+        bool nul;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"a.psd\nsub/b.psd\n", false, {"a.psd", "sub/b.psd"}},
+        {"a.psd\n\n/abs/c d.psd", false, {"a.psd", "/abs/c d.psd"}},
+        {QByteArray("odd\nname.psd\0b.psd\0", 19), true, {"odd\nname.psd", "b.psd"}},
+        {"caf\xc3\xa9.psd\n", false, {QStringLiteral("caf\u00e9.psd")}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(splitPathList(c.bytes, c.nul), c.expected) << c.bytes.toStdString();
 }

@@ -14,11 +14,14 @@ struct CliResult {
     QString err;
 };
 
-inline CliResult runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 120000) {
+inline CliResult runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 120000,
+                            const QByteArray& input = {}) {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     process.start();
+    process.write(input);
+    process.closeWriteChannel();
     CliResult result;
     if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
@@ -32,7 +35,9 @@ inline CliResult runProgram(const QString& program, const QStringList& arguments
     return result;
 }
 
-inline CliResult runCli(const QStringList& arguments) { return runProgram(QStringLiteral(STAMPWELL_CLI), arguments); }
+inline CliResult runCli(const QStringList& arguments, const QByteArray& input = {}) {
+    return runProgram(QStringLiteral(STAMPWELL_CLI), arguments, 120000, input);
+}
 
 // The independent reader's verdict on stamped documents: one checker process for all of them.
 inline CliResult checkStamped(const QString& watermark, int placement, const QStringList& sourceResultPairs) {

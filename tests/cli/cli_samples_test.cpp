@@ -54,6 +54,31 @@ TEST(Cli, StampsTheSamplesIdenticallyWithOneOrTwoWorkers) {
     EXPECT_EQ(verdict.exitCode, 0) << verdict.out.toStdString() << verdict.err.toStdString();
 }
 
+// Two machines given the same list, each its shard, write together exactly what one run writes.
+TEST(Cli, TwoShardsWriteWhatOneRunWrites) {
+    const QStringList samples = sampleDocuments();
+    const QString watermark = programFolder() + "/Watermark/watermark.psd";
+    ASSERT_GE(samples.size(), 2) << "too few samples beside stampwell-cli";
+
+    QTemporaryDir dir;
+    const QString list = dir.filePath("documents.list");
+    writeFile(list, (samples.join(QChar(0)) + QChar(0)).toUtf8());
+    for (const char* folder : {"whole", "shards"}) QDir().mkpath(dir.filePath(folder));
+    const QStringList common = {"-w", watermark, "-p", "bottom-right", "-q", "--files-from", list, "-0"};
+    const CliResult whole = runCli(common + QStringList{"-o", dir.filePath("whole")});
+    const CliResult first = runCli(common + QStringList{"-o", dir.filePath("shards"), "--shard", "0/2"});
+    const CliResult second = runCli(common + QStringList{"-o", dir.filePath("shards"), "--shard=1/2"});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+
+    const QDir oneRun(dir.filePath("whole")), shards(dir.filePath("shards"));
+    EXPECT_EQ(shards.entryList(QDir::Files), oneRun.entryList(QDir::Files));
+    EXPECT_EQ(oneRun.entryList(QDir::Files).size(), samples.size());
+    for (const QString& name : oneRun.entryList(QDir::Files))
+        EXPECT_EQ(digestOf(shards.filePath(name)), digestOf(oneRun.filePath(name))) << name.toStdString();
+}
+
 TEST(Cli, FailingDocumentsAreReportedAndCounted) {
     const QStringList samples = sampleDocuments();
     const QString watermark = programFolder() + "/Watermark/watermark.psd";

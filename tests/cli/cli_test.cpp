@@ -33,6 +33,10 @@ TEST(Cli, CommandLineErrorsAndInformation) {
         {{"-j", "0", "/x.psd"}, 2, "", "-j takes a number"},
         {{"--frobnicate"}, 2, "", "unknown option --frobnicate"},
         {{"-w"}, 2, "", "-w needs a file"},
+        {{}, 2, "", "Usage: stampwell-cli -w WATERMARK -o OUTPUT_FOLDER"},
+        {{"--files-from", "/no/such/list", "--list"}, 2, "", "cannot read /no/such/list"},
+        {{"--files-from", "/", "--list"}, 2, "", "cannot read /"},
+        {{"--shard", "4/4", "--list", "/x.psd"}, 2, "", "--shard takes K/N"},
     };
     for (const Case& c : cases) {
         const CliResult result = runCli(c.arguments);
@@ -83,4 +87,33 @@ TEST(Cli, ListKeepsArgumentOrderAndWalksFoldersLikeAddAll) {
                                   root + "/second/f.psd"};
     EXPECT_EQ(result.out, expected.join('\n') + '\n');
     EXPECT_EQ(result.err, "");
+}
+
+TEST(Cli, ListFileNamesJoinThePathsInOrder) {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    for (const char* name : {"given.psd", "odd\nname.psd", "tree/b.psd", "tree/a.psd", "last.psd"})
+        writeFile(root + "/" + name);
+    QDir::setCurrent(root);
+    const QStringList expected = {root + "/given.psd", root + "/odd\nname.psd", root + "/tree/a.psd",
+                                  root + "/tree/b.psd", root + "/last.psd"};
+
+    // The list's names take the option's place among the PATH arguments; folders are walked as PATHs are.
+    const CliResult nul = runCli({"--list", "given.psd", "--files-from", "-", "-0", "last.psd"},
+                                 QByteArray("odd\nname.psd\0tree\0", 19));
+    EXPECT_EQ(nul.exitCode, 0) << nul.err.toStdString();
+    EXPECT_EQ(nul.out, expected.join('\n') + '\n');
+
+    writeFile(root + "/names.txt", "given.psd\n" + root.toUtf8() + "/tree/\n\nlast.psd\n");
+    const CliResult lines = runCli({"--list", "--files-from=names.txt"});
+    EXPECT_EQ(lines.exitCode, 0) << lines.err.toStdString();
+    EXPECT_EQ(lines.out, QStringList({expected[0], expected[2], expected[3], expected[4]}).join('\n') + '\n');
+
+    const CliResult shard = runCli({"--list", "--shard", "1/2", "--files-from", "-", "-0"},
+                                   QByteArray("given.psd\0odd\nname.psd\0tree\0last.psd", 40));
+    EXPECT_EQ(shard.out, QStringList({expected[1], expected[3]}).join('\n') + '\n');
+
+    const CliResult idle = runCli({"--shard", "5/6", "-w", "none", "-o", "none", "given.psd"});
+    EXPECT_EQ(idle.exitCode, 0);
+    EXPECT_EQ(idle.err, "stampwell-cli: no documents for shard 5/6\n");
 }
