@@ -14,6 +14,8 @@ packages=(
   libgtest-dev googletest xvfb xauth x11-utils xdotool python3 python3-psd-tools python3-numpy python3-pil
   # packaging and benchmarks
   dpkg-dev file time appstream desktop-file-utils imagemagick
+  # the thumbnailer runs in the sandbox file managers use
+  bubblewrap
 )
 
 missing=()

@@ -20,6 +20,17 @@ int shownColourChannels(psd::ColorMode mode) {
     }
 }
 
+// Photoshop marks a merged transparency plane by the layer count's sign or an Mt16/Mt32 block, and
+// names every saved alpha channel in the alpha identifiers (1053). Some other writers add the plane
+// without the mark: an extra channel that no identifier claims is shown as transparency, as other
+// readers show it.
+bool unmarkedTransparency(const psd::Document& document) {
+    constexpr uint16_t kAlphaIdentifiers = 1053;
+    return document.colorMode() != psd::ColorMode::Multichannel &&
+           document.channelCount() > shownColourChannels(document.colorMode()) &&
+           !document.resourceData(kAlphaIdentifiers);
+}
+
 uint8_t byteOf(float unit) { return uint8_t(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
@@ -29,7 +40,7 @@ DisplayPlanes::Format DisplayPlanes::formatOf(const psd::Document& document) {
     f.mode = document.colorMode();
     f.depth = document.depth();
     f.headerChannels = document.channelCount();
-    f.transparency = document.mergedHasTransparency();
+    f.transparency = document.mergedHasTransparency() || unmarkedTransparency(document);
     if (f.mode == psd::ColorMode::Indexed) f.palette = document.colorModeData();
     return f;
 }
@@ -87,6 +98,17 @@ void DisplayPlanes::convertRow(uint16_t channel, const uint8_t* row, uint32_t wi
     }
 }
 
+// A merged image with transparency stores its colours blended onto white. The blend is linear, so
+// it can be undone after shrinking: that gives each target pixel the alpha-weighted mean colour of
+// the pixels it covers, as a box filter over premultiplied colour does.
+void DisplayPlanes::removeWhiteMatte(float (&c)[4], float alpha) const {
+    const bool lab = format_.mode == psd::ColorMode::Lab;
+    for (int p = 0; p < colourPlanes_; ++p) {
+        const float white = lab && p > 0 ? 0.5f : 1.0f;  // Lab's white has neutral a and b
+        c[p] = alpha > 0 ? (c[p] - white * (1 - alpha)) / alpha : 0.0f;
+    }
+}
+
 Picture DisplayPlanes::render(const BoxDownsampler& planes) const {
     Picture picture;
     picture.width = planes.target().width;
@@ -101,10 +123,14 @@ Picture DisplayPlanes::render(const BoxDownsampler& planes) const {
         float c[4] = {0, 0, 0, 0};
         for (int p = 0; p < colourPlanes_; ++p) c[p] = planes.plane(p)[i];
         uint8_t* out = &picture.pixels[i * picture.channels];
+        if (alpha_) {
+            const float alpha = std::clamp(planes.plane(colourPlanes_)[i], 0.0f, 1.0f);
+            removeWhiteMatte(c, alpha);
+            out[3] = byteOf(alpha);
+        }
         uint8_t rgb[3];
         psd::displayRgb(c, mode, depth, rgb);
         std::copy(rgb, rgb + 3, out);
-        if (alpha_) out[3] = byteOf(planes.plane(colourPlanes_)[i]);
     }
     return picture;
 }

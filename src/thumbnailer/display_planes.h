@@ -43,6 +43,7 @@ public:
 
 private:
     void toUnits(const uint8_t* row, uint32_t width);
+    void removeWhiteMatte(float (&colour)[4], float alpha) const;
 
     Format format_;
     int colourChannels_ = 1;

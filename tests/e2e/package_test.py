@@ -3,6 +3,8 @@
 
   package_test.py build BUILD_DIR PACKAGE_DIR   cpack builds the .deb; its control data and layout
   package_test.py unpacked PACKAGE_DIR          dpkg-deb -x, then its stampwell-cli stamps a sample
+  package_test.py thumbnails PACKAGE_DIR CORPUS dpkg-deb -x, then its thumbnailer, run as its
+                                                .thumbnailer file says under bwrap, pictures the corpus
   package_test.py installed PACKAGE_DIR ARTEFACTS
                                                 dpkg -i, the installed stampwell opens its window,
                                                 dpkg -r; only as root with CI=true or
@@ -20,12 +22,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import SKIP, Session, TestFailure, check, folder_state, require_tools, wait_for_main_window
 import stored_settings
 import stamped_documents
+import thumbnail_check
 
 PREFIX = "usr"
 PROGRAM_DIR = "usr/lib/stampwell"
-PROGRAM_FILES = ["stampwell", "stampwell-cli", "HAND-M.CUR", "drag.ico", "Watermark/watermark.psd"]
+PROGRAM_FILES = ["stampwell", "stampwell-cli", "stampwell-thumbnailer", "HAND-M.CUR", "drag.ico", "Watermark/watermark.psd"]
 SHARE_FILES = ["usr/share/applications/org.quorvane.Stampwell.desktop",
                "usr/share/metainfo/org.quorvane.Stampwell.metainfo.xml",
+               "usr/share/thumbnailers/stampwell.thumbnailer",
                "usr/share/icons/hicolor/32x32/apps/stampwell.png",
                "usr/share/icons/hicolor/256x256/apps/stampwell.png"]
 
@@ -59,7 +63,7 @@ def build(build_dir, package_dir):
 def check_layout(root):
     for name in PROGRAM_FILES:
         check(os.path.isfile(os.path.join(root, PROGRAM_DIR, name)), "%s/%s is missing" % (PROGRAM_DIR, name))
-    for name in ("stampwell", "stampwell-cli"):
+    for name in ("stampwell", "stampwell-cli", "stampwell-thumbnailer"):
         check(os.access(os.path.join(root, PROGRAM_DIR, name), os.X_OK), name + " is not executable")
         link = os.path.join(root, PREFIX, "bin", name)
         check(os.path.islink(link), "usr/bin/%s is not a link" % name)
@@ -85,6 +89,17 @@ def unpacked(package_dir):
         run([cli, "-w", watermark, "-o", output, "-p", "bottom-right", "-q", samples[0]], timeout=60)
         stamped_documents.check_output_folder(samples[:1], output, stamped_documents.document_size(watermark))
         print("the unpacked stampwell-cli stamped %s" % os.path.basename(samples[0]))
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def thumbnails(package_dir, corpus):
+    deb = the_package(package_dir)
+    root = tempfile.mkdtemp(prefix="stampwell-deb-")
+    try:
+        run(["dpkg-deb", "-x", deb, root])
+        check_layout(root)
+        thumbnail_check.check_all(root, corpus)
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
@@ -133,6 +148,14 @@ def main():
                 print("skipped: python3-psd-tools is missing")
                 return SKIP
             unpacked(sys.argv[2])
+        elif len(sys.argv) == 4 and sys.argv[1] == "thumbnails":
+            if thumbnail_check.PSDImage is None or shutil.which("bwrap") is None:
+                check(os.environ.get("CI") != "true", "bwrap or python3-psd-tools is missing")
+                print("skipped: needs bwrap (bubblewrap) and python3-psd-tools")
+                return SKIP
+            if not thumbnail_check.corpus_or_skip(sys.argv[3]):
+                return SKIP
+            thumbnails(sys.argv[2], sys.argv[3])
         elif len(sys.argv) == 4 and sys.argv[1] == "installed":
             return installed(sys.argv[2], sys.argv[3])
         else:

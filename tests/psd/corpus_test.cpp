@@ -32,6 +32,15 @@ TEST(Corpus, EveryDocumentReadsWithAllItsPixels) {
         }
         Planar merged = doc->decodeMergedRows(0, doc->height());
         ASSERT_EQ(merged.channels.size(), doc->channelCount());
+        // The one-pass reader gives the same samples, channel after channel.
+        std::vector<uint8_t> streamed;
+        const size_t rowBytes = merged.channels[0].samples.size() / doc->height();
+        doc->streamMergedRows(doc->channelCount(), [&](uint16_t, uint32_t, const uint8_t* samples) {
+            streamed.insert(streamed.end(), samples, samples + rowBytes);
+        });
+        std::vector<uint8_t> banded;
+        for (const auto& c : merged.channels) banded.insert(banded.end(), c.samples.begin(), c.samples.end());
+        EXPECT_TRUE(streamed == banded);
     }
 }
 

@@ -163,3 +163,57 @@ TEST(Synthetic, LayerInsertedInsideAGroupKeepsEveryOtherRecordInPlace) {
 
 }  // namespace
 }  // namespace stampwell::psd::testing
+
+namespace stampwell::psd::testing {
+namespace {
+
+// Streams the first `channels` merged channels and checks that the rows come channel by channel,
+// top to bottom, with the samples the band decoder gives.
+void expectStreamMatchesBands(const Document& doc, uint16_t channels) {
+    Planar bands = doc.decodeMergedRows(0, doc.height());
+    std::vector<std::vector<uint8_t>> streamed(channels);
+    uint64_t next = 0;
+    const size_t rowBytes = bands.channels[0].samples.size() / doc.height();
+    doc.streamMergedRows(channels, [&](uint16_t channel, uint32_t row, const uint8_t* samples) {
+        ASSERT_EQ(uint64_t(channel) * doc.height() + row, next++) << "rows out of order";
+        streamed[channel].insert(streamed[channel].end(), samples, samples + rowBytes);
+    });
+    EXPECT_EQ(next, uint64_t(channels) * doc.height());
+    for (uint16_t c = 0; c < channels; ++c)
+        EXPECT_TRUE(streamed[c] == bands.channels[c].samples) << "channel " << c;
+}
+
+TEST(Synthetic, StreamedMergedRowsMatchTheBandDecoderForEveryCompression) {
+    const FlatSpec specs[] = {
+        {"rgb16-raw", ColorMode::Rgb, 16, 3, Compression::Raw, false},
+        {"cmyk8-rle", ColorMode::Cmyk, 8, 4, Compression::Rle, false},
+        {"rgb8-rle-psb", ColorMode::Rgb, 8, 3, Compression::Rle, true},
+        {"rgb8-zip", ColorMode::Rgb, 8, 3, Compression::Zip, false},
+        {"rgb16-zip-prediction", ColorMode::Rgb, 16, 3, Compression::ZipPrediction, false},
+        {"rgb32-zip-prediction", ColorMode::Rgb, 32, 3, Compression::ZipPrediction, false},
+    };
+    auto folder = scratchFolder("streamed");
+    for (const FlatSpec& s : specs) {
+        SCOPED_TRACE(s.name);
+        auto path = folder / (std::string(s.name) + (s.psb ? ".psb" : ".psd"));
+        writeFile(path, flatDocument(s, 37, 23));
+        auto doc = Document::open(path);
+        expectStreamMatchesBands(*doc, s.channels);
+        expectStreamMatchesBands(*doc, 1);  // stops after the channels asked for
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Synthetic, StreamedMergedRowsReportADamagedZipImage) {
+    const FlatSpec spec{"rgb8-zip", ColorMode::Rgb, 8, 3, Compression::Zip, false};
+    auto folder = scratchFolder("streamed-damaged");
+    std::vector<uint8_t> bytes = flatDocument(spec, 37, 23);
+    bytes.resize(bytes.size() - 40);  // the deflate stream ends early
+    writeFile(folder / "cut.psd", bytes);
+    auto doc = Document::open(folder / "cut.psd");
+    EXPECT_THROW(doc->streamMergedRows(3, [](uint16_t, uint32_t, const uint8_t*) {}), Error);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace stampwell::psd::testing
