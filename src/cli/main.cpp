@@ -1,6 +1,7 @@
 // stampwell-cli: the watermark job without a window.
 
 #include "cli/cli_options.h"
+#include "cli/current_folder.h"
 #include "cli/document_collection.h"
 #include "cli/path_list.h"
 #include "cli/terminal_output.h"
@@ -85,7 +86,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "stampwell-cli: %s\nTry 'stampwell-cli --help'.\n", parsed.error.toUtf8().constData());
         return kExitNotStarted;
     }
-    const cli::CliOptions& options = *parsed.options;
+    cli::CliOptions options = *parsed.options;
     if (options.help) {
         std::fputs(cli::usageText().toUtf8().constData(), stdout);
         return kExitAllSaved;
@@ -95,8 +96,12 @@ int main(int argc, char* argv[]) {
         return kExitAllSaved;
     }
 
-    const std::optional<QStringList> paths = pathsOf(options);
+    std::optional<QStringList> paths = pathsOf(options);
     if (!paths) return kExitNotStarted;
+    if (const auto refusal = cli::resolveRelativeArguments(options, *paths, cli::currentFolder())) {
+        std::fprintf(stderr, "stampwell-cli: %s\n", refusal->toUtf8().constData());
+        return kExitNotStarted;
+    }
 
     platform::posix::PosixFileSystem fileSystem;
     filelist::FileList list;

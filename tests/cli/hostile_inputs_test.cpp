@@ -1,0 +1,158 @@
+// Files and folders that are not what they claim, given to stampwell-cli as documents, watermarks or
+// the place it starts in. Every case must end quickly, with the right exit status, a message naming
+// what it concerns, no output for what failed, and the run's other documents saved.
+
+#include "bundled_samples.h"
+#include "spawned_cli.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace stampwell::testing;
+
+namespace {
+
+constexpr long kPeakRssLimitKiB = 256 * 1024;
+
+// Closes the descriptor a case starts the run in.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+struct RunSetup {
+    QString watermark;            // empty: the bundled watermark
+    QStringList documents;        // given after the one sample that must always be saved
+    QString named;                // what the failure message must name; empty when nothing fails
+    Descriptor currentFolder;     // the folder the run starts in; none: the test's own
+    QStringList extraArguments;
+};
+
+struct Case {
+    const char* name;
+    std::function<void(const QDir& scratch, RunSetup& setup)> make;
+    int exitCode;
+    QString reason;  // in standard error, besides the name
+};
+
+// A folder 25 levels of 200-byte names deep: more than the 4096 bytes a path may have.
+int deepFolder(const QDir& scratch) {
+    int fd = ::open(QFile::encodeName(scratch.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string name(200, 'd');
+    for (int level = 0; level < 25 && fd >= 0; ++level) {
+        ::mkdirat(fd, name.c_str(), 0700);
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+int removedFolder(const QDir& scratch) {
+    const QByteArray path = QFile::encodeName(scratch.filePath("gone"));
+    ::mkdir(path.constData(), 0700);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::rmdir(path.constData());
+    return fd;
+}
+
+std::vector<Case> cases() {
+    return {
+        {"FIFO as a document",
+         [](const QDir& scratch, RunSetup& setup) {
+             setup.named = scratch.filePath("pipe.psd");
+             ::mkfifo(QFile::encodeName(setup.named).constData(), 0600);
+             setup.documents << setup.named;
+         },
+         1, "it is a FIFO (named pipe), not a file"},
+        {"FIFO as the watermark",
+         [](const QDir& scratch, RunSetup& setup) {
+             setup.named = scratch.filePath("pipe.png");
+             ::mkfifo(QFile::encodeName(setup.named).constData(), 0600);
+             setup.watermark = setup.named;
+         },
+         1, "it is a FIFO (named pipe), not a file"},
+        {"link to a device as a document",
+         [](const QDir& scratch, RunSetup& setup) {
+             setup.named = scratch.filePath("zero.psd");
+             QFile::link("/dev/zero", setup.named);
+             setup.documents << setup.named;
+         },
+         1, "it is a device, not a file"},
+        {"folder named like a picture as the watermark",
+         [](const QDir& scratch, RunSetup& setup) {
+             setup.named = scratch.filePath("folder.png");
+             scratch.mkdir("folder.png");
+             setup.watermark = setup.named;
+         },
+         1, "it is a folder, not a file"},
+        {"removed current folder",
+         [](const QDir& scratch, RunSetup& setup) {
+             setup.currentFolder = Descriptor(removedFolder(scratch));
+             setup.documents << ".";
+             setup.named = "'.'";
+         },
+         2, "the current folder cannot be determined (it has been removed)"},
+        {"current folder deeper than a path may reach",
+         [](const QDir& scratch, RunSetup& setup) {
+             setup.currentFolder = Descriptor(deepFolder(scratch));
+             setup.documents << "a.psd";
+             setup.named = "'a.psd'";
+         },
+         2, "the current folder cannot be determined (its path is"},
+    };
+}
+
+}  // namespace
+
+TEST(HostileInputs, EachFailsAtOnceNamingItsFileAndTheRestIsSaved) {
+    const QStringList samples = sampleDocuments();
+    ASSERT_FALSE(samples.isEmpty()) << "no Samples folder beside stampwell-cli";
+    const QString sample = samples.front();
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir scratchDir;
+        const QDir scratch(scratchDir.path());
+        const QString output = scratch.filePath("out");
+        scratch.mkdir("out");
+        RunSetup setup;
+        c.make(scratch, setup);
+        const QString watermark = setup.watermark.isEmpty() ? QStringLiteral(STAMPWELL_PROGRAM_DIR "/Watermark/watermark.psd")
+                                                            : setup.watermark;
+        const QStringList arguments =
+            QStringList{"-j", "4", "-w", watermark, "-o", output} + setup.extraArguments + QStringList{sample} + setup.documents;
+        const SpawnedRun run = spawnCli(arguments, setup.currentFolder.get());
+
+        ASSERT_TRUE(run.finished) << "still running at the deadline; standard error: " << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_LT(run.peakRssKiB, kPeakRssLimitKiB);
+        if (!setup.named.isEmpty()) {
+            EXPECT_TRUE(run.err.contains(setup.named)) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
+        }
+        // Nothing of what failed is written; the sample is saved whenever the watermark could be used.
+        const QStringList written = QDir(output).entryList(QDir::Files | QDir::System | QDir::Hidden);
+        const bool watermarkUsable = c.exitCode != 2 && setup.watermark.isEmpty();
+        EXPECT_EQ(written, watermarkUsable ? QStringList{QFileInfo(sample).fileName()} : QStringList{});
+    }
+}
