@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <spawn.h>
 #include <string>
@@ -55,7 +56,10 @@ int stamp(const char* in, const char* out, const char* report) {
     try {
         auto doc = Document::open(in);
         doc->addLayer(watermark(*doc), doc->layers().size());
-        doc->save(out);
+        const int fd = ::open(out, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return 1;
+        doc->writeTo(fd);
+        ::close(fd);
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -179,50 +179,17 @@ TEST(AddLayer, UnicodeNameIsKeptExactlyAndEmptyLayersAreWritable) {
     NewLayer layer = patternLayer(*doc, 1, 1, 3, 3);
     layer.name = name;
     doc->addLayer(layer, 2);
-    doc->save(folder / "named.psd");
+    saveDocument(*doc, folder / "named.psd");
     EXPECT_EQ(Document::open(folder / "named.psd")->layers().back().name, name);
 
     // A layer wholly outside the canvas: its record is written, the merged image is untouched.
     auto outside = Document::open(corpusFolder() / "agpsd_read_sai.psd");
     outside->addLayer(patternLayer(*outside, -50, -60, -10, -5), 1);
-    outside->save(folder / "outside.psd");
+    saveDocument(*outside, folder / "outside.psd");
     auto result = Document::open(folder / "outside.psd");
     EXPECT_EQ(result->layers().back().bounds, (Rect{-50, -60, -10, -5}));
     auto original = Document::open(corpusFolder() / "agpsd_read_sai.psd");
     EXPECT_EQ(result->decodeMergedRows(0, 200).channels[0].samples, original->decodeMergedRows(0, 200).channels[0].samples);
-    std::filesystem::remove_all(folder);
-}
-
-TEST(Save, AFolderThatDoesNotExistIsAnErrorNamingTheTarget) {
-    if (corpusFolder().empty()) GTEST_SKIP() << "shared corpus folder not found under " STAMPWELL_CORPUS_DIR;
-    auto doc = Document::open(corpusFolder() / "psdtools_colormodes_4x4_8bit_rgb.psd");
-    auto target = scratchFolder("save") / "missing" / "out.psd";
-    try {
-        doc->save(target);
-        ADD_FAILURE() << "saved into a missing folder";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
-    }
-    EXPECT_FALSE(std::filesystem::exists(target.parent_path()));
-    std::filesystem::remove_all(target.parent_path().parent_path());
-}
-
-TEST(Save, OverTheOpenDocumentItself) {
-    if (corpusFolder().empty()) GTEST_SKIP() << "shared corpus folder not found under " STAMPWELL_CORPUS_DIR;
-    auto folder = scratchFolder("in-place");
-    auto path = folder / "doc.psd";
-    std::filesystem::copy_file(corpusFolder() / "psdtools_hidden-groups.psd", path);
-    auto doc = Document::open(path);
-    const size_t before = doc->layers().size();
-    doc->addLayer(patternLayer(*doc, 5, 5, 25, 45), before);
-    doc->save(path);
-    EXPECT_EQ(doc->decodeMergedRows(0, 1).width, doc->width());  // the open document still reads
-    auto reread = Document::open(path);
-    EXPECT_EQ(reread->layers().size(), before + 1);
-    EXPECT_EQ(reread->layers().back().name, "Watermark");
-    size_t files = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++files;
-    EXPECT_EQ(files, 1u);
     std::filesystem::remove_all(folder);
 }
 

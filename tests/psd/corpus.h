@@ -15,6 +15,8 @@ std::filesystem::path corpusFolder();
 std::vector<std::filesystem::path> corpusDocuments();
 std::vector<uint8_t> readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+// Writes the document (with its added layer) into a new or truncated file at path.
+void saveDocument(const Document& doc, const std::filesystem::path& path);
 
 // A fresh folder under the build's temporary area, removed by the caller.
 std::filesystem::path scratchFolder(const std::string& name);

@@ -83,7 +83,7 @@ TEST(Corpus, SavingWithoutAnEditGivesTheSameBytes) {
     for (const auto& path : corpusDocuments()) {
         SCOPED_TRACE(path.filename().string());
         auto out = folder / path.filename();
-        Document::open(path)->save(out);
+        saveDocument(*Document::open(path), out);
         EXPECT_TRUE(readFile(out) == readFile(path));
     }
     std::filesystem::remove_all(folder);
@@ -127,7 +127,7 @@ TEST(Corpus, AddedLayerReadsBackInOursAndAnIndependentReader) {
             doc->addLayer(layer, doc->layers().size());
             auto stem = path.stem().string() + "-" + p.name;
             auto out = folder / (stem + path.extension().string());
-            doc->save(out);
+            saveDocument(*doc, out);
             auto result = Document::open(out);
             checkWithOwnReader(*original, *result, layer, added);
             if (independentReaderRefuses(path)) {

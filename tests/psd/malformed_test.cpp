@@ -25,7 +25,7 @@ void openDecodeAndSave(const std::filesystem::path& in, const std::filesystem::p
     for (size_t i = 0; i < doc->layers().size(); ++i) doc->decodeLayerChannels(i);
     doc->decodeMergedRows(0, doc->height());
     doc->addLayer(patternLayer(*doc, 0, 0, 2, 2), doc->layers().size());
-    doc->save(out);
+    saveDocument(*doc, out);
 }
 
 void expectCleanFailure(const std::vector<uint8_t>& bytes, const std::filesystem::path& folder,

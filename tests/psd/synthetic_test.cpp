@@ -124,7 +124,7 @@ TEST(Synthetic, FlatDocumentsOfEveryLayoutGainABackgroundAndTheLayer) {
         auto doc = Document::open(in);
         NewLayer layer = patternLayer(*doc, 15, 20, 30, 45);  // reaches past the bottom and right
         doc->addLayer(layer, 0);
-        doc->save(out);
+        saveDocument(*doc, out);
         auto result = Document::open(out);
         checkWithOwnReader(*original, *result, layer, 2);
         ASSERT_EQ(result->layers().size(), 2u);
@@ -152,7 +152,7 @@ TEST(Synthetic, LayerInsertedInsideAGroupKeepsEveryOtherRecordInPlace) {
         NewLayer layer = patternLayer(*doc, 10, 12, 30, 40);
         doc->addLayer(layer, 1);  // between the group's divider and its child
         auto out = folder / name;
-        doc->save(out);
+        saveDocument(*doc, out);
         auto result = Document::open(out);
         checkWithOwnReader(*original, *result, layer, 1, 1);
         checker.add(*original, out, layer, 1, 1);

@@ -3,22 +3,93 @@
 #include "editor/psd/byte_cursor.h"
 #include "editor/psd/channel_decoder.h"
 #include "editor/psd/document_data.h"
+#include "editor/psd/mapped_file.h"
 #include "editor/psd/merged_decoder.h"
 #include "editor/psd/new_layer_check.h"
 #include "editor/psd/samples.h"
 
 namespace stampwell::psd {
 
-std::unique_ptr<Document> Document::open(const std::filesystem::path& path, const Limits& limits) {
+namespace {
+
+std::unique_ptr<DocumentData> readStructure(std::filesystem::path path, const Limits& limits,
+                                            std::unique_ptr<InputSource> input) {
     auto d = std::make_unique<DocumentData>();
-    d->path = path;
+    d->path = std::move(path);
     d->limits = limits;
-    d->file = std::make_unique<MappedFile>(path);
-    readHeader(*d);
-    readColorModeData(*d);
-    readImageResources(*d);
-    readLayerSection(*d);
-    readMergedImageLayout(*d);
+    d->file = std::move(input);
+    readIntact(*d, [&d] {
+        readHeader(*d);
+        readColorModeData(*d);
+        readImageResources(*d);
+        readLayerSection(*d);
+        readMergedImageLayout(*d);
+    });
+    return d;
+}
+
+Planar decodeLayer(const DocumentData& d, size_t layerIndex) {
+    if (layerIndex >= d.layers.size())
+        throw Error(d.path, "layer records", 0, "no layer " + std::to_string(layerIndex));
+    const LayerInfo& layer = d.layers[layerIndex];
+    const LayerRecordSpan& span = d.recordSpans[layerIndex];
+    Planar out;
+    out.width = uint32_t(layer.bounds.width());
+    out.height = uint32_t(layer.bounds.height());
+    out.depth = d.depth;
+    for (size_t i = 0; i < layer.channels.size(); ++i) {
+        const ChannelInfo& info = layer.channels[i];
+        Rect area = info.id == -2 ? layer.maskBounds : info.id == -3 ? span.realMaskBounds : layer.bounds;
+        ChannelGeometry g{uint64_t(area.width()), uint64_t(area.height()), d.depth, d.version == 2,
+                          d.limits.maxAllocation};
+        std::string section = "channel " + std::to_string(info.id) + " of layer " + std::to_string(layerIndex);
+        ByteCursor c(d.file->data(), span.channelOffsets[i], span.channelOffsets[i] + info.length, d.path, section);
+        ChannelPlane plane;
+        plane.id = info.id;
+        plane.width = uint32_t(g.width);
+        plane.height = uint32_t(g.height);
+        plane.samples = decodeLayerChannel(c, g);
+        out.channels.push_back(std::move(plane));
+    }
+    return out;
+}
+
+Planar decodeMergedBand(const DocumentData& d, uint32_t firstRow, uint32_t rowCount) {
+    if (firstRow > d.height || rowCount > d.height - firstRow)
+        throw Error(d.path, "image data", d.merged.offset, "rows outside the image requested");
+    uint64_t bandBytes = d.merged.rowBytes * rowCount;
+    if (bandBytes * d.channels > d.limits.maxAllocation)
+        throw Error(d.path, "image data", d.merged.offset, "band exceeds the allocation limit");
+    Planar out;
+    out.width = d.width;
+    out.height = rowCount;
+    out.depth = d.depth;
+    for (uint16_t ch = 0; ch < d.channels; ++ch) {
+        ChannelPlane plane;
+        plane.id = int16_t(ch);
+        plane.width = d.width;
+        plane.height = rowCount;
+        plane.samples.resize(bandBytes);
+        readMergedRowsStored(d, ch, firstRow, rowCount, plane.samples.data());
+        swapSamples(plane.samples.data(), plane.samples.size(), d.bytesPerSample());
+        out.channels.push_back(std::move(plane));
+    }
+    // In documents with a transparency plane, it follows the colour channels; callers find it as -1.
+    if (d.mergedHasTransparency() && d.channels > colorChannelsOf(d.mode))
+        out.channels[colorChannelsOf(d.mode)].id = -1;
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<Document> Document::open(const std::filesystem::path& path, const Limits& limits) {
+    auto d = readStructure(path, limits, std::make_unique<MappedFile>(path));
+    return std::unique_ptr<Document>(new Document(std::move(d)));
+}
+
+std::unique_ptr<Document> Document::openBytes(std::vector<uint8_t> bytes, const std::filesystem::path& name,
+                                              const Limits& limits) {
+    auto d = readStructure(name, limits, std::make_unique<MemoryInput>(std::move(bytes)));
     return std::unique_ptr<Document>(new Document(std::move(d)));
 }
 
@@ -59,57 +130,11 @@ const std::vector<LayerInfo>& Document::layers() const { return d_->layers; }
 bool Document::hasPendingLayer() const { return d_->newLayer.has_value(); }
 
 Planar Document::decodeLayerChannels(size_t layerIndex) const {
-    if (layerIndex >= d_->layers.size())
-        throw Error(d_->path, "layer records", 0, "no layer " + std::to_string(layerIndex));
-    const LayerInfo& layer = d_->layers[layerIndex];
-    const LayerRecordSpan& span = d_->recordSpans[layerIndex];
-    Planar out;
-    out.width = uint32_t(layer.bounds.width());
-    out.height = uint32_t(layer.bounds.height());
-    out.depth = d_->depth;
-    for (size_t i = 0; i < layer.channels.size(); ++i) {
-        const ChannelInfo& info = layer.channels[i];
-        Rect area = info.id == -2 ? layer.maskBounds : info.id == -3 ? span.realMaskBounds : layer.bounds;
-        ChannelGeometry g{uint64_t(area.width()), uint64_t(area.height()), d_->depth, d_->version == 2,
-                          d_->limits.maxAllocation};
-        std::string section = "channel " + std::to_string(info.id) + " of layer " + std::to_string(layerIndex);
-        ByteCursor c(d_->file->data(), span.channelOffsets[i], span.channelOffsets[i] + info.length, d_->path,
-                     section);
-        ChannelPlane plane;
-        plane.id = info.id;
-        plane.width = uint32_t(g.width);
-        plane.height = uint32_t(g.height);
-        plane.samples = decodeLayerChannel(c, g);
-        out.channels.push_back(std::move(plane));
-    }
-    return out;
+    return readIntact(*d_, [&] { return decodeLayer(*d_, layerIndex); });
 }
 
 Planar Document::decodeMergedRows(uint32_t firstRow, uint32_t rowCount) const {
-    const DocumentData& d = *d_;
-    if (firstRow > d.height || rowCount > d.height - firstRow)
-        throw Error(d.path, "image data", d.merged.offset, "rows outside the image requested");
-    uint64_t bandBytes = d.merged.rowBytes * rowCount;
-    if (bandBytes * d.channels > d.limits.maxAllocation)
-        throw Error(d.path, "image data", d.merged.offset, "band exceeds the allocation limit");
-    Planar out;
-    out.width = d.width;
-    out.height = rowCount;
-    out.depth = d.depth;
-    for (uint16_t ch = 0; ch < d.channels; ++ch) {
-        ChannelPlane plane;
-        plane.id = int16_t(ch);
-        plane.width = d.width;
-        plane.height = rowCount;
-        plane.samples.resize(bandBytes);
-        readMergedRowsStored(d, ch, firstRow, rowCount, plane.samples.data());
-        swapSamples(plane.samples.data(), plane.samples.size(), d.bytesPerSample());
-        out.channels.push_back(std::move(plane));
-    }
-    // In documents with a transparency plane, it follows the colour channels; callers find it as -1.
-    if (mergedHasTransparency() && d.channels > colorChannelsOf(d.mode))
-        out.channels[colorChannelsOf(d.mode)].id = -1;
-    return out;
+    return readIntact(*d_, [&] { return decodeMergedBand(*d_, firstRow, rowCount); });
 }
 
 void Document::addLayer(NewLayer layer, size_t insertIndex) {

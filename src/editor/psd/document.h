@@ -19,12 +19,16 @@ struct DocumentData;
 using MergedRowVisitor = std::function<void(uint16_t channel, uint32_t row, const uint8_t* samples)>;
 
 // A PSD or PSB document opened for reading its structure; pixels are decoded on demand from the
-// file, which stays open. One layer can be added; saving streams the original bytes through and
-// changes only what the new layer requires. Every failure is an Error.
+// file, which stays open. One layer can be added; writing streams the original bytes through and
+// changes only what the new layer requires. Every failure is an Error; a file that shrinks while
+// it is read is one too ("truncated"), never a crash.
 class Document {
 public:
     static std::unique_ptr<Document> open(const std::filesystem::path& path,
                                           const Limits& limits = {});
+    // The same reader over bytes in memory; `name` stands for the file in messages.
+    static std::unique_ptr<Document> openBytes(std::vector<uint8_t> bytes, const std::filesystem::path& name = "memory",
+                                               const Limits& limits = {});
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
@@ -72,9 +76,12 @@ public:
     void addLayer(NewLayer layer, size_t insertIndex);
     bool hasPendingLayer() const;
 
-    // Writes the document (with the added layer, if any) to a temporary file beside out, then
-    // renames it over out. Without an added layer the output equals the input byte for byte.
-    void save(const std::filesystem::path& out) const;
+    // Writes the document (with the added layer, if any) at the descriptor's position: unchanged
+    // ranges are copied kernel-side where possible. Without an added layer the output equals the
+    // input byte for byte. A failing write throws std::system_error carrying its errno; a fault of
+    // the input throws Error. Making the result durable and naming it is the caller's affair.
+    void writeTo(int fd) const;
+    // The same document into a stream, every byte through memory: for documents kept in memory.
     void write(std::ostream& out) const;
 
 private:

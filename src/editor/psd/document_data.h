@@ -5,9 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-#include "editor/psd/mapped_file.h"
+#include "editor/psd/input_source.h"
 #include "editor/psd/types.h"
 
 namespace stampwell::psd {
@@ -61,7 +62,7 @@ struct MergedImage {
 struct DocumentData {
     std::filesystem::path path;
     Limits limits;
-    std::unique_ptr<MappedFile> file;
+    std::unique_ptr<InputSource> file;
 
     int version = 1;
     uint16_t channels = 0;
@@ -108,6 +109,28 @@ struct DocumentData {
         return nullptr;
     }
 };
+
+// Runs a read of the input. When the file shrank under it, whatever the read made of the missing
+// bytes (zeros, or a fault they caused) gives way to the one failure that says what happened.
+template <class Read>
+auto readIntact(const DocumentData& d, Read&& read) {
+    auto checkInput = [&d] {
+        if (d.file->shrank()) throwTruncated(d.path, d.file->descriptor());
+    };
+    try {
+        if constexpr (std::is_void_v<std::invoke_result_t<Read>>) {
+            read();
+            checkInput();
+        } else {
+            auto result = read();
+            checkInput();
+            return result;
+        }
+    } catch (...) {
+        checkInput();
+        throw;
+    }
+}
 
 int colorChannelsOf(ColorMode mode);
 bool modeHoldsLayers(ColorMode mode);

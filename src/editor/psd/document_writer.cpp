@@ -1,9 +1,3 @@
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "editor/psd/big_endian.h"
 #include "editor/psd/channel_encoder.h"
 #include "editor/psd/document.h"
@@ -106,48 +100,21 @@ void writeDocument(const DocumentData& d, OutputSink& out) {
     writeEdited(d, out);
 }
 
-std::filesystem::path temporaryBeside(const std::filesystem::path& out, int& fd) {
-    std::string pattern = (out.parent_path() / ("." + out.filename().string() + ".XXXXXX")).string();
-    if (out.parent_path().empty()) pattern = "." + out.filename().string() + ".XXXXXX";
-    fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        const int error = errno;
-        throw Error(out, "file", 0, std::string("cannot create a temporary file: ") + std::strerror(error));
-    }
-    struct stat st {};
-    ::fchmod(fd, ::stat(out.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    return pattern;
-}
-
 }  // namespace
 
 void Document::write(std::ostream& out) const {
-    StreamSink sink(*d_->file, out);
-    writeDocument(*d_, sink);
+    readIntact(*d_, [&] {
+        StreamSink sink(*d_->file, out);
+        writeDocument(*d_, sink);
+    });
 }
 
-void Document::save(const std::filesystem::path& out) const {
-    int fd = -1;
-    std::filesystem::path temporary = temporaryBeside(out, fd);
-    try {
-        DescriptorSink sink(*d_->file, fd, out);
+void Document::writeTo(int fd) const {
+    readIntact(*d_, [&] {
+        DescriptorSink sink(*d_->file, d_->path, fd);
         writeDocument(*d_, sink);
         sink.flush();
-        if (::close(fd) != 0) {
-            const int error = errno;
-            fd = -1;
-            throw Error(out, "file", 0, std::string("cannot finish writing: ") + std::strerror(error));
-        }
-        fd = -1;
-        if (::rename(temporary.c_str(), out.c_str()) != 0) {
-            const int error = errno;
-            throw Error(out, "file", 0, std::string("cannot replace the file: ") + std::strerror(error));
-        }
-    } catch (...) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temporary.c_str());
-        throw;
-    }
+    });
 }
 
 }  // namespace stampwell::psd

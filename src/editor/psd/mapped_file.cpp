@@ -1,9 +1,10 @@
 #include "editor/psd/mapped_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "editor/psd/error.h"
@@ -21,22 +22,30 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
             throw Error(path, "file", 0, std::string("cannot map: ") + std::strerror(error));
         }
         data_ = static_cast<const uint8_t*>(p);
+        guard(path);
     }
     fd_ = file.release();
 }
 
-MappedFile::~MappedFile() {
-    if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
-    if (fd_ >= 0) ::close(fd_);
+void MappedFile::guard(const std::filesystem::path& path) {
+    try {
+        guard_ = std::make_unique<MappingGuard>(data_, size_);
+    } catch (const std::runtime_error& e) {
+        ::munmap(const_cast<uint8_t*>(data_), size_);
+        throw Error(path, "file", 0, e.what());
+    }
 }
 
+void throwTruncated(const std::filesystem::path& path, int descriptor) {
+    struct stat st {};
+    const uint64_t end = descriptor >= 0 && ::fstat(descriptor, &st) == 0 ? uint64_t(st.st_size) : 0;
+    throw Error(path, "file", end, "the file was truncated while it was being read");
+}
 
-void MappedFile::releasePages(uint64_t from, uint64_t to) const {
-    const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
-    from = (from + page - 1) / page * page;  // only whole pages inside the range
-    to = std::min(to, size_) / page * page;
-    if (!data_ || from >= to) return;
-    ::madvise(const_cast<uint8_t*>(data_) + from, to - from, MADV_DONTNEED);
+MappedFile::~MappedFile() {
+    guard_.reset();
+    if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace stampwell::psd

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "editor/psd/mapped_file.h"
+#include "editor/psd/input_source.h"
 
 namespace stampwell::psd {
 
@@ -18,34 +18,41 @@ public:
     void write(const std::vector<uint8_t>& bytes) { write(bytes.data(), bytes.size()); }
 };
 
-// Writes to a descriptor through a buffer; unchanged ranges go kernel-side (copy_file_range)
-// when the file systems allow it, so they never pass through this process's memory.
+// Writes to a descriptor: new bytes through one buffer; unchanged ranges kernel-side
+// (copy_file_range) when the file systems allow it, else through a bounded buffer read with pread,
+// so neither path makes the input's pages resident. A failing write throws std::system_error with
+// its errno; an input that ends early throws Error naming inputPath.
 class DescriptorSink : public OutputSink {
 public:
-    DescriptorSink(const MappedFile& input, int outputFd, std::filesystem::path outputPath);
-    ~DescriptorSink() override;
+    DescriptorSink(const InputSource& input, const std::filesystem::path& inputPath, int outputFd);
     void write(const uint8_t* data, size_t length) override;
     void copyFromInput(uint64_t offset, uint64_t length) override;
     void flush();
 
 private:
     void writeAll(const uint8_t* data, size_t length);
-    [[noreturn]] void writeFailed() const;
-    const MappedFile& input_;
+    uint64_t copyInKernel(uint64_t offset, uint64_t length);
+    void copyThroughBuffer(uint64_t offset, uint64_t length);
+    void startWriteback();
+
+    const InputSource& input_;
+    const std::filesystem::path& inputPath_;
     int fd_;
-    std::filesystem::path outputPath_;
     bool kernelCopy_ = true;
     std::vector<uint8_t> buffer_;
+    uint64_t written_ = 0;     // bytes handed to the descriptor so far
+    uint64_t writtenBack_ = 0; // bytes whose writeback has been started
 };
 
+// Writes to a stream, all bytes through memory: for documents written into memory.
 class StreamSink : public OutputSink {
 public:
-    StreamSink(const MappedFile& input, std::ostream& out) : input_(input), out_(out) {}
+    StreamSink(const InputSource& input, std::ostream& out) : input_(input), out_(out) {}
     void write(const uint8_t* data, size_t length) override;
     void copyFromInput(uint64_t offset, uint64_t length) override;
 
 private:
-    const MappedFile& input_;
+    const InputSource& input_;
     std::ostream& out_;
 };
 
