@@ -2,6 +2,7 @@
 
 #include "editor/document.h"
 #include "editor/editor_error.h"
+#include "editor/save_setup.h"
 
 #include <algorithm>
 
@@ -82,6 +83,8 @@ void EmbeddedApplication::quit() {
 }
 
 const std::optional<RgbaImage>& EmbeddedApplication::clipboard() const { return state().clipboard; }
+
+EmbeddedEditorFactory::EmbeddedEditorFactory(SaveFaults saveFaults) : saveFaults_(saveFaults) { prepareEditorForSaving(); }
 
 std::unique_ptr<platform::EditorApplication> EmbeddedEditorFactory::createApplication() {
     return std::make_unique<EmbeddedApplication>(saveFaults_);

@@ -57,7 +57,8 @@ private:
 // The factory the program uses by default: every application object is a fresh embedded editor.
 class EmbeddedEditorFactory : public platform::ImageEditorFactory {
 public:
-    explicit EmbeddedEditorFactory(SaveFaults saveFaults = {}) : saveFaults_(saveFaults) {}
+    // Made before the program's workers start, so it takes what saving needs from the process then.
+    explicit EmbeddedEditorFactory(SaveFaults saveFaults = {});
     std::unique_ptr<platform::EditorApplication> createApplication() override;
 
 private:

@@ -80,7 +80,7 @@ private:
     void replaceWithSingleLayer(const std::string& name);
     RgbaImage activePixelsInSelection() const;
     void saveAsPsd(const std::string& path, bool psb);
-    void saveThroughCodec(const std::string& temporaryPath);
+    void saveThroughCodec(int fd);
     void saveAsImageFile(const std::string& path);
     std::string layerDefaultName() const;
     void reopenSource();

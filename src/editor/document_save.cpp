@@ -68,7 +68,7 @@ void EmbeddedDocument::saveAs(const std::string& path) {
 void EmbeddedDocument::saveAsPsd(const std::string& path, bool psb) {
     const SaveFaults faults = app().saveFaults;
     if (mirrorsSource()) {
-        saveAtomically(path, [this](const std::string& temporary) { saveThroughCodec(temporary); }, faults);
+        saveAtomically(path, [this](int fd) { saveThroughCodec(fd); }, faults);
         return;
     }
     const Raster merged = compositeVisible();
@@ -84,14 +84,13 @@ void EmbeddedDocument::saveAsPsd(const std::string& path, bool psb) {
     document.merged = &merged;
     const LayerNodePtr active = active_.lock();
     document.target = active.get();
-    saveAtomically(path, [&](const std::string& temporary) {
-        writeThroughStream(temporary, [&](std::ostream& out) { writeNewPsd(out, document); });
-    }, faults);
+    saveAtomically(path, [&](int fd) { writeThroughStream(fd, [&](std::ostream& out) { writeNewPsd(out, document); }); },
+                   faults);
 }
 
 // The codec streams the original bytes through and adds the pasted layer at its place among the
 // records. A layer renamed or moved after an earlier save is written as it is now.
-void EmbeddedDocument::saveThroughCodec(const std::string& temporaryPath) {
+void EmbeddedDocument::saveThroughCodec(int fd) {
     if (LayerNodePtr added = onlyAddedLayer(root_)) {
         const HandedLayer now{added.get(), added->name, recordsBelow(*root_, added.get()), added->left, added->top};
         // The codec takes one new layer per view of the file; a changed layer needs a fresh view.
@@ -101,7 +100,7 @@ void EmbeddedDocument::saveThroughCodec(const std::string& temporaryPath) {
             handed_ = now;
         }
     }
-    writeThroughStream(temporaryPath, [this](std::ostream& out) { source_->write(out); });
+    source_->writeTo(fd);
 }
 
 void EmbeddedDocument::saveAsImageFile(const std::string& path) {
@@ -109,7 +108,7 @@ void EmbeddedDocument::saveAsImageFile(const std::string& path) {
     RgbaImage image = rasterToRgba(compositeVisible(), space_, true);
     image.resolution = resolution_;
     const Bytes encoded = encodeImageFile(format, image);
-    saveAtomically(path, [&](const std::string& temporary) { writeWholeFile(temporary, encoded); }, app().saveFaults);
+    saveAtomically(path, [&](int fd) { writeAllTo(fd, encoded); }, app().saveFaults);
 }
 
 }  // namespace stampwell::editor

@@ -1,11 +1,8 @@
 #include "editor/file_stream.h"
 
-#include "editor/atomic_save.h"
-#include "editor/editor_error.h"
-
 #include <cerrno>
-#include <fcntl.h>
 #include <streambuf>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -54,29 +51,22 @@ private:
 
 }  // namespace
 
-void writeThroughStream(const std::string& path, const std::function<void(std::ostream&)>& write) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) throw editorError(saveFailureReason(errno));
+void writeThroughStream(int fd, const std::function<void(std::ostream&)>& write) {
     FileDescriptorBuffer buffer(fd);
     std::ostream stream(&buffer);
+    auto failIfWriteFailed = [&buffer] {
+        if (buffer.lastError() != 0) throw std::system_error(buffer.lastError(), std::generic_category());
+    };
     try {
         write(stream);
         stream.flush();
-    } catch (const Failure& failure) {
-        ::close(fd);
-        // A writer that stops because its stream failed reports the stream's reason instead.
-        if (buffer.lastError() != 0) throw editorError(saveFailureReason(buffer.lastError()));
-        throw;
     } catch (...) {
-        ::close(fd);
-        if (buffer.lastError() != 0) throw editorError(saveFailureReason(buffer.lastError()));
+        // A writer that stops because its stream failed reports the stream's reason instead.
+        failIfWriteFailed();
         throw;
     }
-    const bool failed = !stream;
-    const int closeError = ::close(fd) != 0 ? errno : 0;
-    if (buffer.lastError() != 0) throw editorError(saveFailureReason(buffer.lastError()));
-    if (failed) throw editorError("the file could not be written");
-    if (closeError != 0) throw editorError(saveFailureReason(closeError));
+    failIfWriteFailed();
+    if (!stream) throw std::system_error(EIO, std::generic_category());
 }
 
 }  // namespace stampwell::editor

@@ -5,12 +5,11 @@
 
 #include <functional>
 #include <ostream>
-#include <string>
 
 namespace stampwell::editor {
 
-// Opens `path` (which must exist), lets `write` fill it through a stream and closes it. Throws
-// Failure with the reason when any write fails.
-void writeThroughStream(const std::string& path, const std::function<void(std::ostream&)>& write);
+// Lets `write` fill the open descriptor through a stream. Throws std::system_error with the errno
+// of the first failed write.
+void writeThroughStream(int fd, const std::function<void(std::ostream&)>& write);
 
 }  // namespace stampwell::editor

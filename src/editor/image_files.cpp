@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace stampwell::editor {
@@ -130,25 +131,23 @@ Bytes readWholeFile(const std::string& path) {
 void writeWholeFileCreating(const std::string& path, const Bytes& data) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw editorError(saveFailureReason(errno));
-    ::close(fd);
-    writeWholeFile(path, data);
+    try {
+        writeAllTo(fd, data);
+    } catch (const std::system_error& failure) {
+        ::close(fd);
+        throw editorError(saveFailureReason(failure.code().value()));
+    }
+    if (::close(fd) != 0) throw editorError(saveFailureReason(errno));
 }
 
-void writeWholeFile(const std::string& path, const Bytes& data) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) throw editorError(saveFailureReason(errno));
+void writeAllTo(int fd, const Bytes& data) {
     std::size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            throw editorError(saveFailureReason(error));
-        }
+        if (n <= 0) throw std::system_error(n < 0 ? errno : ENOSPC, std::generic_category());
         done += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0) throw editorError(saveFailureReason(errno));
 }
 
 }  // namespace stampwell::editor

@@ -52,7 +52,9 @@ Bytes toRgba8(const RgbaImage& image);
 // Reading and writing whole files; failures name the path and the reason.
 Bytes readWholeFile(const std::string& path);
 Bytes readFileHead(const std::string& path, std::size_t count);
-void writeWholeFile(const std::string& path, const Bytes& data);  // the file must exist
+// Writes all of data at the descriptor; a failed write throws std::system_error with its errno.
+void writeAllTo(int fd, const Bytes& data);
+// Creates or truncates the file in place, for tests and tools; saves go through saveAtomically.
 void writeWholeFileCreating(const std::string& path, const Bytes& data);
 
 }  // namespace stampwell::editor

@@ -3,6 +3,7 @@
 
 #include "editor/application.h"
 #include "editor/atomic_save.h"
+#include "editor/image_files.h"
 #include "test_support.h"
 #include "watermark_files.h"
 
@@ -32,7 +33,7 @@ TEST(AtomicSave, ReplacesTheTargetAndLeavesNothingElse) {
     ScratchFolder scratch;
     const std::string target = scratch.file("out.bin");
     writeFile(target, kOldContent);
-    saveAtomically(target, [](const std::string& temporary) { writeFile(temporary, "new"); });
+    saveAtomically(target, [](int fd) { writeAllTo(fd, Bytes{'n', 'e', 'w'}); });
     EXPECT_EQ(readFile(target), "new");
     EXPECT_EQ(scratch.entries(), std::vector<std::string>{"out.bin"});
 }
@@ -42,8 +43,8 @@ TEST(AtomicSave, AWriterFailingHalfwayLeavesTheTargetUntouched) {
     const std::string target = scratch.file("out.bin");
     writeFile(target, kOldContent);
     const std::string message = saveFailure([&] {
-        saveAtomically(target, [](const std::string& temporary) {
-            writeFile(temporary, "half of it");
+        saveAtomically(target, [](int fd) {
+            writeAllTo(fd, Bytes{'h', 'a', 'l', 'f'});
             throw Failure(failure_number::EditorFailure, "no space left on the device");
         });
     });

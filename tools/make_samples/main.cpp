@@ -56,8 +56,8 @@ void writeDocument(const std::string& path, int width, int height, ColorMode mod
     document.resolution = 150;
     document.root = root;
     document.merged = &merged;
-    editor::saveAtomically(path, [&](const std::string& temporary) {
-        editor::writeThroughStream(temporary, [&](std::ostream& out) { editor::writeNewPsd(out, document); });
+    editor::saveAtomically(path, [&](int fd) {
+        editor::writeThroughStream(fd, [&](std::ostream& out) { editor::writeNewPsd(out, document); });
     });
 }
 

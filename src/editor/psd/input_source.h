@@ -17,6 +17,10 @@ public:
     virtual int descriptor() const { return -1; }
     // True once a read found the file shorter than it was when opened.
     virtual bool shrank() const { return false; }
+    // Gives back the memory of pages in [from, to) that a one-pass reader has finished with; they
+    // are read again from the file if touched later. Keeps a long sequential read from growing the
+    // process by the size of the file. Bytes in memory stay as they are.
+    virtual void releasePages(uint64_t /*from*/, uint64_t /*to*/) const {}
 };
 
 // Bytes handed over by the caller: a document read without a file (fuzzing, tools).

@@ -1,5 +1,6 @@
 #include "editor/psd/mapped_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -46,6 +47,14 @@ MappedFile::~MappedFile() {
     guard_.reset();
     if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
     if (fd_ >= 0) ::close(fd_);
+}
+
+void MappedFile::releasePages(uint64_t from, uint64_t to) const {
+    const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+    from = (from + page - 1) / page * page;  // only whole pages inside the range
+    to = std::min(to, size_) / page * page;
+    if (!data_ || from >= to) return;
+    ::madvise(const_cast<uint8_t*>(data_) + from, to - from, MADV_DONTNEED);
 }
 
 }  // namespace stampwell::psd

@@ -23,11 +23,7 @@ public:
     uint64_t size() const override { return size_; }
     int descriptor() const override { return fd_; }
     bool shrank() const override { return guard_ && guard_->shrank(); }
-
-    // Gives back the memory of pages in [from, to) that a one-pass reader has finished with; they
-    // are read again from the file if touched later. Keeps a long sequential read from growing the
-    // process by the size of the file.
-    void releasePages(uint64_t from, uint64_t to) const;
+    void releasePages(uint64_t from, uint64_t to) const override;
 
 private:
     void guard(const std::filesystem::path& path);

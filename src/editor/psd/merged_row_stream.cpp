@@ -17,7 +17,7 @@ namespace {
 // time so that the system calls cost nothing next to the decoding.
 class PageReleaser {
 public:
-    explicit PageReleaser(const MappedFile& file) : file_(file) {}
+    explicit PageReleaser(const InputSource& file) : file_(file) {}
     void passed(uint64_t offset) {
         if (offset < released_ + kStep) return;
         file_.releasePages(released_, offset);
@@ -26,7 +26,7 @@ public:
 
 private:
     static constexpr uint64_t kStep = 8 << 20;
-    const MappedFile& file_;
+    const InputSource& file_;
     uint64_t released_ = 0;
 };
 
