@@ -2,6 +2,7 @@
 
 #include "app/application_title.h"
 #include "app/form_load.h"
+#include "filelist/opened_paths.h"
 #include "filelist/samples.h"
 #include "platform/editor_factory.h"
 #include "platform/qt/desktop_location.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace stampwell::ui {
 
@@ -41,11 +43,34 @@ WindowProgram::WindowProgram()
     QObject::connect(&window_, &MainWindow::closed, &endProgramNow);
 }
 
-void WindowProgram::start() {
+void WindowProgram::takePathsOfLaterStarts(platform::qt::QtInstanceLink& link) {
+    link.setReceiver([this](const QStringList& paths) {
+        open(paths);
+        comeToFront();
+    });
+}
+
+void WindowProgram::start(const QStringList& openedPaths) {
     app::Form_Load(services_, window_,
                    {platform::qt::desktopLocation, app::DrawFromTimeOfDay, filelist::RecordSampleFiles});
     window_.centreOnScreen();
     window_.show();
+    started_ = true;
+    open(openedPaths + std::exchange(waitingPaths_, {}));
+}
+
+void WindowProgram::open(const QStringList& paths) {
+    if (!started_) {
+        waitingPaths_ += paths;
+        return;
+    }
+    filelist::AddOpenedPaths(filelist::ScanContext::from(services_), fileList_, paths);
+}
+
+void WindowProgram::comeToFront() {
+    window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
+    window_.raise();
+    window_.activateWindow();
 }
 
 }  // namespace stampwell::ui

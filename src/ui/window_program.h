@@ -1,7 +1,8 @@
 #pragma once
 
 // The window program put together: the Qt and POSIX services, the image editor, the list, the main
-// window and the wiring of its controls. start() runs start-up and shows the window.
+// window and the wiring of its controls. start() runs start-up, shows the window and adds the paths
+// the program was started with; paths that later starts hand over are added from then on too.
 
 #include "app/application_error.h"
 #include "app/services.h"
@@ -15,8 +16,10 @@
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_window_pointer.h"
+#include "platform/qt/single_instance.h"
 #include "ui/main_window.h"
 
+#include <QStringList>
 #include <memory>
 
 namespace stampwell::ui {
@@ -24,9 +27,13 @@ namespace stampwell::ui {
 class WindowProgram {
 public:
     WindowProgram();
-    void start();
+    void takePathsOfLaterStarts(platform::qt::QtInstanceLink& link);
+    void start(const QStringList& openedPaths);
 
 private:
+    void open(const QStringList& paths);
+    void comeToFront();
+
     platform::qt::QtSettingsStore settings_;
     platform::posix::PosixFileSystem fileSystem_;
     platform::qt::QtMessageBoxes messages_;
@@ -40,6 +47,8 @@ private:
     app::Services services_;
     filelist::FileList fileList_;
     MainWindow window_;
+    bool started_ = false;
+    QStringList waitingPaths_;  // handed over while start-up was still running
 };
 
 }  // namespace stampwell::ui

@@ -1,5 +1,6 @@
 #include "fakes.h"
 #include "filelist/drop.h"
+#include "filelist/opened_paths.h"
 #include "filelist/file_list.h"
 #include "temp_tree.h"
 
@@ -72,4 +73,18 @@ TEST_F(Drop, AnItemThatFailsIsSkippedAndTheRestOfTheDropGoesOn) {
     EXPECT_NO_THROW(AddDroppedPaths(ScanContext::from(services), list,
                                     {tree.path("bad"), tree.path("good"), tree.path("loose.psd")}));
     EXPECT_EQ(entries(list), (QStringList{tree.path("good/y.psd"), tree.path("loose.psd")}));
+}
+
+TEST_F(Drop, OpenedPathsJoinAsADropResolvedAgainstTheStartFolder) {
+    tree.file("start/tree/a.psd");
+    tree.file("start/tree/notes");
+    tree.file("elsewhere/b.psd");
+    const QStringList opened = AbsoluteOpenedPaths(
+        {"tree", "", tree.path("elsewhere//b.psd"), "./missing.psd", "../elsewhere"}, tree.path("start"));
+    EXPECT_EQ(opened, (QStringList{tree.path("start/tree"), tree.path("elsewhere//b.psd"),
+                                   tree.path("start/missing.psd"), tree.path("elsewhere")}));
+    AddOpenedPaths(ScanContext::from(world.services), list, opened);
+    EXPECT_EQ(entries(list), (QStringList{tree.path("start/tree/a.psd"), tree.path("start/tree/notes"),
+                                          tree.path("elsewhere//b.psd"), tree.path("start/missing.psd"),
+                                          tree.path("elsewhere/b.psd")}));
 }

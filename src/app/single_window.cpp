@@ -1,0 +1,14 @@
+#include "app/single_window.h"
+
+namespace stampwell::app {
+
+StartRole DecideStart(platform::InstanceLink& link, const QStringList& paths,
+                      const std::function<bool()>& pauseAndGoOn) {
+    do {
+        if (link.claim()) return StartRole::FirstWindow;
+        if (link.handOver(paths)) return StartRole::HandedOver;
+    } while (pauseAndGoOn());
+    return StartRole::UnlinkedWindow;
+}
+
+}  // namespace stampwell::app
