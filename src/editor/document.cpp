@@ -4,6 +4,7 @@
 #include "editor/document_handles.h"
 #include "editor/editor_error.h"
 #include "editor/image_files.h"
+#include "editor/image_limits.h"
 #include "editor/psd_source.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ std::shared_ptr<EmbeddedDocument> EmbeddedDocument::open(const std::string& path
     const auto format = detectImageFileFormat(head);
     if (!format) throw fileError("Cannot open", path, "not a known image format (PSD, PSB, PNG, JPEG, TIFF, BMP, GIF or WebP)");
     try {
-        document->openImageFile(decodeImageFile(*format, readWholeFile(path)));
+        document->openImageFile(decodeImageFile(*format, readWholeFile(path, ImageLimits::current().maxFileBytes())));
     } catch (const Failure& failure) {
         if (failure.description().rfind("Cannot open", 0) == 0) throw;
         throw fileError("Cannot open", path, failure.description());

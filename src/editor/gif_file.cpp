@@ -1,10 +1,12 @@
 #include "editor/editor_error.h"
 #include "editor/image_files.h"
+#include "editor/image_limits.h"
 
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace stampwell::editor {
 
@@ -29,30 +31,77 @@ int writeToMemory(GifFileType* gif, const GifByteType* buffer, int size) {
     return size;
 }
 
-int transparentIndexOf(const SavedImage& frame) {
+// Each LZW code takes three bits or more and stands for at most 4096 pixels.
+constexpr std::uint64_t kLzwMaxExpansion = 4096 * 8 / 3;
+
+// The first picture of the file, read record by record so that its size is checked before its
+// pixels are allocated; the rest of an animation is not part of a document.
+struct FirstPicture {
+    GifImageDesc desc{};
+    std::unique_ptr<GifPixelType[]> indices;  // written row by row as the rows arrive
+    int transparent = NO_TRANSPARENT_COLOR;
+};
+
+void readExtension(GifFileType* gif, int& transparent) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) != GIF_OK) throw editorError("truncated or damaged GIF data");
     GraphicsControlBlock gcb;
-    for (int i = 0; i < frame.ExtensionBlockCount; ++i) {
-        const ExtensionBlock& block = frame.ExtensionBlocks[i];
-        if (block.Function == GRAPHICS_EXT_FUNC_CODE && DGifExtensionToGCB(block.ByteCount, block.Bytes, &gcb) == GIF_OK)
-            return gcb.TransparentColor;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+        transparent = gcb.TransparentColor;
+    while (block) {
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK) throw editorError("truncated or damaged GIF data");
     }
-    return NO_TRANSPARENT_COLOR;
 }
 
-// The first frame drawn onto the logical screen; the rest of an animation is not part of a document.
-RgbaImage firstFrame(GifFileType* gif) {
-    const SavedImage& frame = gif->SavedImages[0];
-    const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+void readRows(GifFileType* gif, FirstPicture& picture, std::size_t fileBytes) {
+    const GifImageDesc& desc = gif->Image;
+    if (desc.Width <= 0 || desc.Height <= 0) throw editorError("damaged GIF data (an empty picture)");
+    const auto width = static_cast<std::uint64_t>(desc.Width), height = static_cast<std::uint64_t>(desc.Height);
+    ImageLimits::current().checkDeclaredSize("GIF", width, height);
+    checkFileCanHold("GIF", width * height, fileBytes, kLzwMaxExpansion);
+    picture.desc = desc;
+    picture.indices.reset(new GifPixelType[width * height]);
+    // Interlaced pictures send every eighth row first, then the rows between, in four passes.
+    const int interlacedStart[] = {0, 4, 2, 1}, interlacedStep[] = {8, 8, 4, 2};
+    const int passes = desc.Interlace ? 4 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int step = desc.Interlace ? interlacedStep[pass] : 1;
+        for (int y = desc.Interlace ? interlacedStart[pass] : 0; y < desc.Height; y += step) {
+            if (DGifGetLine(gif, picture.indices.get() + static_cast<std::size_t>(y) * width, desc.Width) != GIF_OK)
+                throw editorError("truncated or damaged GIF data");
+        }
+    }
+}
+
+FirstPicture readFirstPicture(GifFileType* gif, std::size_t fileBytes) {
+    FirstPicture picture;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) != GIF_OK) throw editorError("truncated or damaged GIF data");
+        if (type == TERMINATE_RECORD_TYPE) throw editorError("damaged GIF data (no picture)");
+        if (type == EXTENSION_RECORD_TYPE) {
+            readExtension(gif, picture.transparent);
+        } else if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) != GIF_OK) throw editorError("truncated or damaged GIF data");
+            readRows(gif, picture, fileBytes);
+            return picture;
+        }
+    }
+}
+
+// The picture drawn onto the logical screen.
+RgbaImage onScreen(GifFileType* gif, const FirstPicture& picture) {
+    const GifImageDesc& desc = picture.desc;
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!map) throw editorError("damaged GIF data (no colour table)");
     RgbaImage image(gif->SWidth, gif->SHeight);
-    const int transparent = transparentIndexOf(frame);
-    const GifImageDesc& desc = frame.ImageDesc;
     for (int y = 0; y < desc.Height; ++y) {
         for (int x = 0; x < desc.Width; ++x) {
             const int sx = desc.Left + x, sy = desc.Top + y;
             if (sx < 0 || sy < 0 || sx >= image.width || sy >= image.height) continue;
-            const int index = frame.RasterBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(desc.Width) + static_cast<std::size_t>(x)];
-            if (index == transparent || index >= map->ColorCount) continue;
+            const int index = picture.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(desc.Width) + static_cast<std::size_t>(x)];
+            if (index == picture.transparent || index >= map->ColorCount) continue;
             float* out = image.at(sx, sy);
             out[0] = map->Colors[index].Red / 255.0f;
             out[1] = map->Colors[index].Green / 255.0f;
@@ -77,13 +126,10 @@ RgbaImage decodeGif(const Bytes& data) {
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, readFromMemory, &error);
     if (!gif) throw editorError(std::string("damaged GIF data (") + GifErrorString(error) + ")");
-    const bool ok = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0 && gif->SWidth > 0 && gif->SHeight > 0;
-    if (!ok) {
-        DGifCloseFile(gif, &error);
-        throw editorError("truncated or damaged GIF data");
-    }
     try {
-        RgbaImage image = firstFrame(gif);
+        ImageLimits::current().checkDeclaredSize("GIF", static_cast<std::uint64_t>(std::max(gif->SWidth, 0)),
+                                                 static_cast<std::uint64_t>(std::max(gif->SHeight, 0)));
+        RgbaImage image = onScreen(gif, readFirstPicture(gif, data.size()));
         DGifCloseFile(gif, &error);
         return image;
     } catch (...) {

@@ -122,8 +122,12 @@ Bytes readFileHead(const std::string& path, std::size_t count) {
     return readUpTo(RegularFile::open(path), path, count);
 }
 
-Bytes readWholeFile(const std::string& path) {
+Bytes readWholeFile(const std::string& path, std::uint64_t maxBytes) {
     const RegularFile file = RegularFile::open(path);
+    if (file.size() > maxBytes)
+        throw fileError("Cannot open", path,
+                        "the file is " + std::to_string(file.size()) + " bytes long, more than the " +
+                            std::to_string(maxBytes) + " a picture within the size limit needs");
     // The size read at opening; a file that grows meanwhile is read as it was then.
     return readUpTo(file, path, static_cast<std::size_t>(file.size()));
 }

@@ -50,7 +50,8 @@ RgbaImage fromRgba8(int width, int height, const std::uint8_t* rgba);
 Bytes toRgba8(const RgbaImage& image);
 
 // Reading and writing whole files; failures name the path and the reason.
-Bytes readWholeFile(const std::string& path);
+// Throws when the file is larger than `maxBytes`: a sparse file can claim terabytes it does not hold.
+Bytes readWholeFile(const std::string& path, std::uint64_t maxBytes = UINT64_MAX);
 Bytes readFileHead(const std::string& path, std::size_t count);
 // Writes all of data at the descriptor; a failed write throws std::system_error with its errno.
 void writeAllTo(int fd, const Bytes& data);

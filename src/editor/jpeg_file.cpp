@@ -1,5 +1,6 @@
 #include "editor/editor_error.h"
 #include "editor/image_files.h"
+#include "editor/image_limits.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -29,8 +30,19 @@ void onMessage(j_common_ptr info, int level) {
     if (level < 0) onError(info);
 }
 
+// A Huffman-coded file spends at least one bit on each 8x8 block of every component its first scan
+// covers, and a component sampled at a quarter of the finest covers 32x32 pixels a block; so a file
+// with fewer bits than that fails before anything is allocated. Arithmetic coding has no such floor;
+// the pixel limit alone bounds it.
+void checkDeclaredSize(const jpeg_decompress_struct& info, std::size_t fileBytes) {
+    ImageLimits::current().checkDeclaredSize("JPEG", info.image_width, info.image_height);
+    if (info.arith_code) return;
+    const std::uint64_t blocks = ((std::uint64_t{info.image_width} + 31) / 32) * ((std::uint64_t{info.image_height} + 31) / 32);
+    checkFileCanHold("JPEG", (blocks + 7) / 8, fileBytes, 1);
+}
+
 // `row` belongs to the caller: a longjmp out of here must not skip a destructor.
-void decodeRows(jpeg_decompress_struct& info, Bytes& row, Bytes& rgba) {
+void decodeRows(jpeg_decompress_struct& info, Bytes& row, PixelBuffer& rgba) {
     const bool cmyk = info.out_color_space == JCS_CMYK;
     const std::size_t width = info.output_width;
     row.assign(width * static_cast<std::size_t>(info.output_components), 0);
@@ -60,7 +72,8 @@ RgbaImage decodeJpeg(const Bytes& data) {
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = onError;
     errors.base.emit_message = onMessage;
-    Bytes rgba, row;
+    Bytes row;
+    PixelBuffer rgba(0);
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         throw editorError(std::string("truncated or damaged JPEG data (") + errors.message + ")");
@@ -68,13 +81,19 @@ RgbaImage decodeJpeg(const Bytes& data) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
+    // Checked before starting: starting a progressive file allocates its whole coefficient store.
+    // No libjpeg call sits inside the try, so no longjmp crosses it.
+    try {
+        checkDeclaredSize(info, data.size());
+    } catch (...) {
+        jpeg_destroy_decompress(&info);
+        throw;
+    }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    // The header alone can name a picture too large to hold. No libjpeg call sits inside the try,
-    // so no longjmp crosses it.
     try {
-        rgba.assign(checkedPlaneBytes(info.output_width, info.output_height, 4), 0);
+        rgba = PixelBuffer(static_cast<std::size_t>(info.output_width) * info.output_height * 4);
     } catch (...) {
         jpeg_destroy_decompress(&info);
         throw;

@@ -1,9 +1,24 @@
 #include "editor/editor_error.h"
 #include "editor/image_files.h"
+#include "editor/image_limits.h"
 
 #include <png.h>
 
 namespace stampwell::editor {
+
+namespace {
+
+// Deflate expands its input at most 1032 times, and each row is at least a filter byte and one bit
+// a pixel, so a file declaring a picture its data cannot fill fails before the picture is allocated.
+constexpr std::uint64_t kDeflateMaxExpansion = 1032;
+
+void checkDeclaredSize(const png_image& image, std::size_t fileBytes) {
+    ImageLimits::current().checkDeclaredSize("PNG", image.width, image.height);
+    const std::uint64_t leastRowBytes = 1 + (std::uint64_t{image.width} + 7) / 8;
+    checkFileCanHold("PNG", leastRowBytes * image.height, fileBytes, kDeflateMaxExpansion);
+}
+
+}  // namespace
 
 RgbaImage decodePng(const Bytes& data) {
     png_image image{};
@@ -11,10 +26,10 @@ RgbaImage decodePng(const Bytes& data) {
     if (!png_image_begin_read_from_memory(&image, data.data(), data.size()))
         throw editorError(std::string("damaged PNG data (") + image.message + ")");
     image.format = PNG_FORMAT_RGBA;
-    // The header alone can name a picture too large to hold; libpng's state is ours to free then.
-    Bytes pixels;
+    PixelBuffer pixels(0);
     try {
-        pixels.resize(checkedPlaneBytes(image.width, image.height, 4));
+        checkDeclaredSize(image, data.size());
+        pixels = PixelBuffer(static_cast<std::size_t>(image.width) * image.height * 4);
     } catch (...) {
         png_image_free(&image);
         throw;

@@ -1,5 +1,6 @@
 #include "editor/editor_error.h"
 #include "editor/image_files.h"
+#include "editor/image_limits.h"
 
 #include <tiffio.h>
 
@@ -7,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace stampwell::editor {
@@ -64,7 +66,49 @@ TIFF* openStream(MemoryStream& stream, const char* mode) {
         TIFFSetErrorHandler(silentHandler);
         TIFFSetWarningHandler(silentHandler);
     });
-    return TIFFClientOpen("memory", mode, &stream, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc, unmapProc);
+    // libtiff's own buffers (a whole strip can be the whole picture) stay within what a picture at
+    // the limit needs.
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) return nullptr;
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(ImageLimits::current().maxFileBytes()));
+    TIFF* tiff = TIFFClientOpenExt("memory", mode, &stream, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc,
+                                   unmapProc, options);
+    TIFFOpenOptionsFree(options);
+    return tiff;
+}
+
+// How far each compression can expand its data at most; 0 where there is no useful bound (JPEG,
+// fax codes, ...), which leaves the pixel limit alone to bound the picture.
+std::uint64_t maxExpansion(std::uint16_t compression) {
+    switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;  // two bytes repeat one up to 128 times
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE: return 1032;
+    case COMPRESSION_LZW: return 4096;  // one code of nine bits or more stands for at most 4096 bytes
+    default: return 0;
+    }
+}
+
+// The declared size against the limits, and the picture's samples against what its strips or tiles
+// hold: the counts themselves, and no more than the file has.
+void checkDeclaredSize(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::size_t fileBytes) {
+    ImageLimits::current().checkDeclaredSize("TIFF", width, height);
+    std::uint16_t compression = COMPRESSION_NONE, bitsPerSample = 1, samplesPerPixel = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
+    const std::uint64_t expansion = maxExpansion(compression);
+    if (expansion == 0) return;
+    const std::uint64_t* counts = nullptr;
+    const bool tiled = TIFFIsTiled(tiff);
+    if (!TIFFGetField(tiff, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) || !counts)
+        throw editorError("damaged TIFF data (no strip sizes)");
+    const std::uint32_t pieces = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    std::uint64_t held = 0;
+    for (std::uint32_t i = 0; i < pieces && held < fileBytes; ++i) held += counts[i];
+    const std::uint64_t rowBits = std::uint64_t{width} * bitsPerSample * samplesPerPixel;
+    checkFileCanHold("TIFF", height * ((rowBits + 7) / 8), std::min<std::uint64_t>(held, fileBytes), expansion);
 }
 
 }  // namespace
@@ -76,14 +120,17 @@ RgbaImage decodeTiff(const Bytes& data) {
     std::uint32_t width = 0, height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    std::vector<std::uint32_t> raster;
+    // Not written at allocation: the pages are taken as decoded strips land in them.
+    std::unique_ptr<std::uint32_t[]> raster;
+    const std::size_t pixelCount = std::size_t{width} * height;
     try {
-        raster.resize(checkedPlaneBytes(width, height, 4) / 4);
+        checkDeclaredSize(tiff, width, height, data.size());
+        raster.reset(new std::uint32_t[pixelCount]);
     } catch (...) {
         TIFFClose(tiff);
         throw;
     }
-    const int ok = width && height && TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 1);
+    const int ok = TIFFReadRGBAImageOriented(tiff, width, height, raster.get(), ORIENTATION_TOPLEFT, 1);
     float xres = 0;
     std::uint16_t unit = RESUNIT_INCH;
     const bool hasResolution = TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xres) == 1;
@@ -92,7 +139,7 @@ RgbaImage decodeTiff(const Bytes& data) {
     if (!ok) throw editorError("truncated or damaged TIFF data");
 
     RgbaImage image(static_cast<int>(width), static_cast<int>(height));
-    for (std::size_t i = 0; i < raster.size(); ++i) {
+    for (std::size_t i = 0; i < pixelCount; ++i) {
         // libtiff hands out premultiplied samples; the editor keeps straight alpha.
         const std::uint32_t p = raster[i];
         const float a = TIFFGetA(p) / 255.0f;

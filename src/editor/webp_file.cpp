@@ -1,5 +1,6 @@
 #include "editor/editor_error.h"
 #include "editor/image_files.h"
+#include "editor/image_limits.h"
 
 #include <webp/decode.h>
 #include <webp/encode.h>
@@ -9,7 +10,10 @@ namespace stampwell::editor {
 RgbaImage decodeWebp(const Bytes& data) {
     int width = 0, height = 0;
     if (!WebPGetInfo(data.data(), data.size(), &width, &height)) throw editorError("damaged WebP data");
-    Bytes rgba(checkedPlaneBytes(width, height, 4));
+    // Both kinds of WebP data can describe a large plain area in a handful of bytes, so there is no
+    // floor on what a file must hold: the pixel limit alone bounds the picture.
+    ImageLimits::current().checkDeclaredSize("WebP", static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+    PixelBuffer rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     if (!WebPDecodeRGBAInto(data.data(), data.size(), rgba.data(), rgba.size(), width * 4))
         throw editorError("truncated or damaged WebP data");
     return fromRgba8(width, height, rgba.data());

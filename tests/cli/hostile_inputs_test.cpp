@@ -4,6 +4,7 @@
 
 #include "bundled_samples.h"
 #include "spawned_cli.h"
+#include "tiny_pictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,10 +47,11 @@ struct RunSetup {
     QString named;                // what the failure message must name; empty when nothing fails
     Descriptor currentFolder;     // the folder the run starts in; none: the test's own
     QStringList extraArguments;
+    QStringList environment;  // NAME=value added to the run's
 };
 
 struct Case {
-    const char* name;
+    std::string name;
     std::function<void(const QDir& scratch, RunSetup& setup)> make;
     int exitCode;
     QString reason;  // in standard error, besides the name
@@ -76,8 +78,63 @@ int removedFolder(const QDir& scratch) {
     return fd;
 }
 
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
+
+// Per plain-image format: a picture beyond the pixel limit, and one within it that the file's few
+// bytes cannot hold (WebP data has no such floor, so it has only the first).
+void addTinyPictures(std::vector<Case>& cases) {
+    using Maker = QByteArray (*)(std::uint32_t, std::uint32_t);
+    const struct {
+        const char* extension;
+        Maker make;
+        std::uint32_t hugeSide;
+        const char* cannotHold;  // the reason for 8000 x 8000; none for WebP
+    } formats[] = {
+        {"png", tiny::png, 32768, "cannot hold the picture"},  {"jpg", tiny::jpeg, 32768, "cannot hold the picture"},
+        {"tif", tiny::tiff, 32768, "cannot hold the picture"}, {"bmp", tiny::bmp, 32768, "truncated BMP data"},
+        {"gif", tiny::gif, 32768, "cannot hold the picture"},  {"webp", tiny::webp, 16384, nullptr},
+    };
+    for (const auto& format : formats) {
+        const QString name = QStringLiteral("huge.") + format.extension;
+        cases.push_back({std::string("tiny ") + format.extension + " watermark beyond the pixel limit",
+                         [=](const QDir& scratch, RunSetup& setup) {
+                             setup.named = scratch.filePath(name);
+                             writeBytes(setup.named, format.make(format.hugeSide, format.hugeSide));
+                             setup.watermark = setup.named;
+                         },
+                         1, "pixels allowed (STAMPWELL_MAX_IMAGE_PIXELS)"});
+        if (!format.cannotHold) continue;
+        cases.push_back({std::string("tiny ") + format.extension + " watermark declaring more than it holds",
+                         [=](const QDir& scratch, RunSetup& setup) {
+                             setup.named = scratch.filePath(name);
+                             writeBytes(setup.named, format.make(8000, 8000));
+                             setup.watermark = setup.named;
+                         },
+                         1, format.cannotHold});
+    }
+    cases.push_back({"watermark beyond a pixel limit set lower",
+                     [](const QDir& scratch, RunSetup& setup) {
+                         setup.named = scratch.filePath("mark.png");
+                         writeBytes(setup.named, tiny::pngPicture(20, 20));
+                         setup.watermark = setup.named;
+                         setup.environment << "STAMPWELL_MAX_IMAGE_PIXELS=399";
+                     },
+                     1, "20 x 20 pixels, more than the 399 pixels allowed"});
+    // Documents are read by the same readers.
+    cases.push_back({"tiny png document beyond the pixel limit",
+                     [](const QDir& scratch, RunSetup& setup) {
+                         setup.named = scratch.filePath("huge.png");
+                         writeBytes(setup.named, tiny::png(32768, 32768));
+                         setup.documents << setup.named;
+                     },
+                     1, "pixels allowed (STAMPWELL_MAX_IMAGE_PIXELS)"});
+}
+
 std::vector<Case> cases() {
-    return {
+    std::vector<Case> all = {
         {"FIFO as a document",
          [](const QDir& scratch, RunSetup& setup) {
              setup.named = scratch.filePath("pipe.psd");
@@ -121,6 +178,8 @@ std::vector<Case> cases() {
          },
          2, "the current folder cannot be determined (its path is"},
     };
+    addTinyPictures(all);
+    return all;
 }
 
 }  // namespace
@@ -141,7 +200,7 @@ TEST(HostileInputs, EachFailsAtOnceNamingItsFileAndTheRestIsSaved) {
                                                             : setup.watermark;
         const QStringList arguments =
             QStringList{"-j", "4", "-w", watermark, "-o", output} + setup.extraArguments + QStringList{sample} + setup.documents;
-        const SpawnedRun run = spawnCli(arguments, setup.currentFolder.get());
+        const SpawnedRun run = spawnCli(arguments, setup.currentFolder.get(), setup.environment);
 
         ASSERT_TRUE(run.finished) << "still running at the deadline; standard error: " << run.err.toStdString();
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();

@@ -1,5 +1,6 @@
 #include "editor/application.h"
 #include "editor/image_files.h"
+#include "editor/image_limits.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,36 @@ TEST(ImageFileLimits, HeadersNamingHugePicturesFailWithoutLeaking) {
     ASSERT_LT(at + 9, jpeg.size());
     for (std::size_t i : {at + 5, at + 7}) jpeg[i] = 0xFD, jpeg[i + 1] = 0xE8;  // 65000 rows and columns
     EXPECT_THROW(decodeJpeg(jpeg), Failure);
+}
+
+TEST(ImageFileLimits, TheSettingAndTheChecksAgainstIt) {
+    const struct {
+        const char* setting;
+        std::uint64_t maxPixels;
+    } settings[] = {
+        {nullptr, 64u << 20}, {"", 64u << 20},     {"abc", 64u << 20}, {"0", 64u << 20}, {"-5", 64u << 20},
+        {"12x", 64u << 20},   {"4294836226", 64u << 20}, {"4294836225", 4294836225u}, {"100", 100},
+    };
+    for (const auto& c : settings)
+        EXPECT_EQ(ImageLimits::fromSetting(c.setting).maxPixels, c.maxPixels) << (c.setting ? c.setting : "(absent)");
+
+    const ImageLimits limits = ImageLimits::fromSetting("100");
+    EXPECT_NO_THROW(limits.checkDeclaredSize("PNG", 10, 10));
+    const struct {
+        std::uint64_t width, height;
+        const char* reason;
+    } refused[] = {{11, 10, "more than the 100 pixels allowed"}, {0, 5, "which is empty"},
+                   {65536, 1, "more than the 65535 a side may have"}};
+    for (const auto& c : refused) {
+        try {
+            limits.checkDeclaredSize("PNG", c.width, c.height);
+            ADD_FAILURE() << c.width << " x " << c.height << " accepted";
+        } catch (const Failure& failure) {
+            EXPECT_NE(failure.description().find(c.reason), std::string::npos) << failure.description();
+        }
+    }
+    EXPECT_NO_THROW(checkFileCanHold("PNG", 1032, 1, 1032));
+    EXPECT_THROW(checkFileCanHold("PNG", 1033, 1, 1032), Failure);
 }
 
 TEST(ImageFileDetection, UnknownBytesAndExtensionsAreNotFormats) {
