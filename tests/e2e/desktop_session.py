@@ -105,9 +105,9 @@ class Session:
         })
         return env
 
-    def start(self, executable):
-        self.program_log = open(os.path.join(self.workdir, "program.log"), "w")
-        self.program = subprocess.Popen([executable], env=self.environment(), cwd=self.home,
+    def start(self, executable, *arguments):
+        self.program_log = open(os.path.join(self.workdir, "program.log"), "a")
+        self.program = subprocess.Popen([executable, *arguments], env=self.environment(), cwd=self.home,
                                         stdin=subprocess.DEVNULL, stdout=self.program_log,
                                         stderr=subprocess.STDOUT)
 
