@@ -66,7 +66,7 @@ std::vector<uint8_t> decode(const std::vector<uint8_t>& stored, uint64_t w, uint
                               ChannelGeometry{w, h, depth, false, limit});
 }
 
-TEST(ChannelCoding, EveryDepthRoundTripsThroughTheWritersCompression) {
+TEST(ChannelCoding, EveryDepthRoundTripsThroughEveryCompression) {
     for (int depth : {8, 16, 32}) {
         SCOPED_TRACE(depth);
         const uint64_t w = 19, h = 7, bytes = depth / 8;
@@ -82,9 +82,13 @@ TEST(ChannelCoding, EveryDepthRoundTripsThroughTheWritersCompression) {
                 std::memcpy(&samples[i], &v, 4);
             }
         }
-        std::vector<uint8_t> stored = encodeLayerChannel(samples, w, h, depth, false);
-        EXPECT_EQ(stored[1], depth == 8 ? 1 : 3);  // RLE for 8-bit, ZIP with prediction deeper
-        EXPECT_EQ(decode(stored, w, h, depth), samples);
+        for (Compression asked : {Compression::Raw, Compression::Rle, Compression::Zip, Compression::ZipPrediction}) {
+            SCOPED_TRACE(int(asked));
+            std::vector<uint8_t> stored = encodeLayerChannel(samples, w, h, depth, false, asked);
+            const bool rleFellBackToRaw = asked == Compression::Rle && stored[1] == 0;
+            EXPECT_TRUE(stored[1] == uint8_t(asked) || rleFellBackToRaw) << "code " << int(stored[1]);
+            EXPECT_EQ(decode(stored, w, h, depth), samples);
+        }
     }
 }
 

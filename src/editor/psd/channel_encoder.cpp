@@ -40,18 +40,19 @@ std::vector<uint8_t> encodeRleChannel(const uint8_t* storedRows, uint64_t width,
 }
 
 std::vector<uint8_t> encodeLayerChannel(const std::vector<uint8_t>& samples, uint64_t width,
-                                        uint64_t height, int depth, bool psb) {
+                                        uint64_t height, int depth, bool psb, Compression compression) {
     if (width == 0 || height == 0) return {0, 0};
     std::vector<uint8_t> stored(samples);
     swapSamples(stored.data(), stored.size(), bytesPer(depth));
-    if (depth == 8) {
+    if (compression == Compression::Raw) return rawChannel(stored.data(), stored.size());
+    if (compression == Compression::Rle) {
         std::vector<uint8_t> rle = encodeRleChannel(stored.data(), width, height, depth, psb);
         if (!rle.empty() && rle.size() < stored.size() + 2) return rle;
         return rawChannel(stored.data(), stored.size());
     }
-    applyPrediction(stored.data(), width, height, depth);
+    if (compression == Compression::ZipPrediction) applyPrediction(stored.data(), width, height, depth);
     std::vector<uint8_t> zip = deflateBytes(stored.data(), stored.size());
-    std::vector<uint8_t> out{0, 3};
+    std::vector<uint8_t> out{0, uint8_t(compression)};
     out.insert(out.end(), zip.begin(), zip.end());
     return out;
 }

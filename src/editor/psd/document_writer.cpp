@@ -5,6 +5,7 @@
 #include "editor/psd/layer_section_writer.h"
 #include "editor/psd/merged_decoder.h"
 #include "editor/psd/merged_writer.h"
+#include "editor/psd/new_layer_compression.h"
 #include "editor/psd/output_sink.h"
 #include "editor/psd/resource_writer.h"
 #include "editor/psd/thumbnail.h"
@@ -19,12 +20,13 @@ BuiltLayer watermarkLayer(const DocumentData& d, const NewLayer& layer, uint32_t
     built.bounds = {layer.top, layer.left, layer.bottom, layer.right};
     built.layerId = id;
     const uint64_t w = uint64_t(built.bounds.width()), h = uint64_t(built.bounds.height());
+    const Compression compression = newLayerCompression(d);
     for (int16_t channelId = -1; channelId < colorChannelsOf(d.mode); ++channelId)
         for (const auto& plane : layer.channels)
             if (plane.id == channelId) {
                 built.channelIds.push_back(channelId);
                 built.channelData.push_back(
-                    {Piece::made(encodeLayerChannel(plane.samples, w, h, d.depth, d.version == 2))});
+                    {Piece::made(encodeLayerChannel(plane.samples, w, h, d.depth, d.version == 2, compression))});
             }
     return built;
 }
