@@ -5,6 +5,7 @@
 #include "corpus.h"
 #include "editor/psd/big_endian.h"
 #include "editor/psd/document_data.h"
+#include "editor/psd/mapped_file.h"
 #include "editor/psd/new_layer_compression.h"
 
 namespace stampwell::psd::testing {
@@ -47,7 +48,7 @@ TEST(NewLayerCompression, FollowsTheDocumentsLayersAndAvoidsSixteenBitPrediction
         auto doc = Document::open(corpusFolder() / c.file);
         doc->addLayer(patternLayer(*doc, 0, 0, 3, 5), doc->layers().size());
         auto out = folder / c.file;
-        doc->save(out);
+        saveDocument(*doc, out);
         DocumentData saved = structureOf(out);
         ASSERT_FALSE(saved.layers.empty());
         for (uint64_t offset : saved.recordSpans.back().channelOffsets) {
