@@ -40,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, ColourRoundTrip,
                          ::testing::Values(ModeDepth{ColorMode::Rgb, 8, 0.51f / 255}, ModeDepth{ColorMode::Rgb, 16, 0.01f / 255},
                                            ModeDepth{ColorMode::Rgb, 32, 0.01f / 255}, ModeDepth{ColorMode::Grayscale, 8, 0},
                                            ModeDepth{ColorMode::Cmyk, 8, 1.0f / 255}, ModeDepth{ColorMode::Cmyk, 16, 0.1f / 255},
-                                           ModeDepth{ColorMode::Lab, 8, 3.0f / 255}, ModeDepth{ColorMode::Lab, 16, 0.2f / 255}));
+                                           ModeDepth{ColorMode::Lab, 8, 3.0f / 255}, ModeDepth{ColorMode::Lab, 16, 0.2f / 255}),
+                         [](const auto& info) {
+                             return std::string(colorModeName(info.param.mode)) + std::to_string(info.param.depth) + "bit";
+                         });
 
 TEST(ColourConversion, GrayIsTheLuminanceOfLinearLight) {
     const ColorSpace gray{ColorMode::Grayscale, {}};
