@@ -33,8 +33,7 @@ private:
 
     Size source_;
     Size target_;
-    std::vector<uint32_t> columnOf_;        // source column -> target column
-    std::vector<uint32_t> columnsPerCell_;  // target column -> source columns that fall into it
+    std::vector<uint32_t> cellStart_;  // first source column of each target column, then the width
     std::vector<Plane> planes_;
 };
 

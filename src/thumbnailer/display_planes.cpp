@@ -60,13 +60,13 @@ void DisplayPlanes::toUnits(const uint8_t* row, uint32_t width) {
             for (uint32_t x = 0; x < width; ++x) units_[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? 0.0f : 1.0f;
             break;
         case 8:
-            for (uint32_t x = 0; x < width; ++x) units_[x] = row[x] / 255.0f;
+            for (uint32_t x = 0; x < width; ++x) units_[x] = row[x] * (1.0f / 255);
             break;
         case 16:
             for (uint32_t x = 0; x < width; ++x) {
                 uint16_t v;
                 std::memcpy(&v, row + 2 * x, 2);
-                units_[x] = v / 65535.0f;
+                units_[x] = v * (1.0f / 65535);
             }
             break;
         default:
