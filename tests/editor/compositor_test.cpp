@@ -67,7 +67,7 @@ TEST(Compositor, BlendsVisibleLayersWithOpacityMasksAndGroups) {
 }
 
 TEST(Compositor, PlaceholderMergedPicturesAreRebuiltFromTheLayers) {
-    if (corpusFolder().empty()) GTEST_SKIP() << "the shared corpus is absent";
+    REQUIRE_CORPUS(corpusFolder().empty(), STAMPWELL_CORPUS_DIR "/psd");
     ScratchFolder scratch;
     EmbeddedApplication app;
     // Colour under full transparency means nothing, so the comparison is of premultiplied values.

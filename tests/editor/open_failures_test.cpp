@@ -60,7 +60,7 @@ TEST(OpenFailures, EachNamesTheFileAndTheReason) {
 }
 
 TEST(OpenFailures, DocumentsWithoutLayersRefuseAPasteAndSaySo) {
-    if (corpusFolder().empty()) GTEST_SKIP() << "the shared corpus is absent";
+    REQUIRE_CORPUS(corpusFolder().empty(), STAMPWELL_CORPUS_DIR "/psd");
     EmbeddedApplication app;
     ScratchFolder scratch;
     writePngWatermark(scratch.file("mark.png"), watermarkArtwork());
@@ -91,7 +91,7 @@ namespace {
 // Any document can serve as the watermark once flattened, except an Indexed one, whose colours
 // live in a palette the editor does not read.
 TEST(WatermarkModes, EveryModeFlattensAndCopiesButIndexedSaysWhy) {
-    if (corpusFolder().empty()) GTEST_SKIP() << "the shared corpus is absent";
+    REQUIRE_CORPUS(corpusFolder().empty(), STAMPWELL_CORPUS_DIR "/psd");
     for (const char* file : {"psdtools_colormodes_4x4_1bit_bitmap.psd", "psdtools_colormodes_4x4_16bit_multichannel.psd",
                              "psdtools_colormodes_4x4_8bit_cmyk.psd", "psdtools_colormodes_4x4_8bit_lab.psd",
                              "psdtools_colormodes_4x4_8bit_duotone.psd", "psdtools_colormodes_4x4_32bit_rgb.psd",

@@ -99,7 +99,7 @@ void writeManifest(const std::string& path, const std::vector<std::pair<std::str
 }
 
 TEST(RunSequence, EveryModeAndDepthWithPngJpegAndPsdWatermarks) {
-    if (corpusFolder().empty()) GTEST_SKIP() << "the shared corpus is absent: " << STAMPWELL_CORPUS_DIR;
+    REQUIRE_CORPUS(corpusFolder().empty(), STAMPWELL_CORPUS_DIR "/psd");
     ScratchFolder scratch;
     const RgbaImage artwork = watermarkArtwork();
     const std::vector<std::pair<std::string, void (*)(const std::string&, const RgbaImage&)>> watermarks = {

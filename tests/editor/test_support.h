@@ -3,6 +3,7 @@
 // Shared helpers of the editor tests: scratch folders, generated artwork, the corpus location and
 // the independent checker.
 
+#include "corpus_presence.h"
 #include "editor/raster.h"
 #include "platform/failure.h"
 
@@ -30,7 +31,7 @@ private:
 // lower right and a fully transparent bottom row. Its colours lie inside common CMYK gamuts.
 RgbaImage watermarkArtwork();
 
-std::string corpusFolder();  // "" when the corpus is absent
+std::string corpusFolder();  // "" when the corpus is absent (see REQUIRE_CORPUS)
 std::string corpusFile(const std::string& name);
 
 void writeFile(const std::string& path, const std::string& content);

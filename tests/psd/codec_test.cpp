@@ -138,7 +138,7 @@ TEST(ChannelCoding, DamagedOrOversizedDataIsRefusedBeforeAllocating) {
 }
 
 TEST(AddLayer, ModesWithoutLayersAndMismatchedLayersAreRefused) {
-    if (corpusFolder().empty()) GTEST_SKIP() << "shared corpus folder not found under " STAMPWELL_CORPUS_DIR;
+    REQUIRE_CORPUS(corpusFolder().empty(), STAMPWELL_CORPUS_DIR "/psd");
     for (const char* name : {"psdtools_colormodes_4x4_8bit_index_color.psd", "psdtools_colormodes_4x4_1bit_bitmap.psd",
                              "psdtools_colormodes_4x4_16bit_multichannel.psd"}) {
         auto doc = Document::open(corpusFolder() / name);
@@ -176,7 +176,7 @@ TEST(AddLayer, ModesWithoutLayersAndMismatchedLayersAreRefused) {
 }
 
 TEST(AddLayer, UnicodeNameIsKeptExactlyAndEmptyLayersAreWritable) {
-    if (corpusFolder().empty()) GTEST_SKIP() << "shared corpus folder not found under " STAMPWELL_CORPUS_DIR;
+    REQUIRE_CORPUS(corpusFolder().empty(), STAMPWELL_CORPUS_DIR "/psd");
     auto folder = scratchFolder("names");
     const std::string name = "Wasserzeichen \xC3\xBC\xC3\x9F \xF0\x9F\x8C\x8A with a name longer than thirty-one bytes";
     auto doc = Document::open(corpusFolder() / "psdtools_colormodes_4x4_8bit_rgb.psd");

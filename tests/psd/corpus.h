@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "corpus_presence.h"
 #include "editor/psd/document.h"
 
 namespace stampwell::psd::testing {
 
-// The shared corpus folder, or empty when it is absent (corpus tests then skip, saying so).
+// The shared corpus folder, or empty when it is absent (see REQUIRE_CORPUS).
 std::filesystem::path corpusFolder();
 std::vector<std::filesystem::path> corpusDocuments();
 std::vector<uint8_t> readFile(const std::filesystem::path& path);

@@ -9,8 +9,7 @@
 namespace stampwell::psd::testing {
 namespace {
 
-#define SKIP_WITHOUT_CORPUS()                                                                   \
-    if (corpusFolder().empty()) GTEST_SKIP() << "shared corpus folder not found under " STAMPWELL_CORPUS_DIR
+#define SKIP_WITHOUT_CORPUS() REQUIRE_CORPUS(corpusFolder().empty(), STAMPWELL_CORPUS_DIR "/psd")
 
 // psd-tools refuses these two originals (MANIFEST.md): their results are checked by our own reader
 // and the byte-level rules only.

@@ -8,8 +8,7 @@
 namespace stampwell::psd::testing {
 namespace {
 
-#define SKIP_WITHOUT_CORPUS()                                                                   \
-    if (corpusFolder().empty()) GTEST_SKIP() << "shared corpus folder not found under " STAMPWELL_CORPUS_DIR
+#define SKIP_WITHOUT_CORPUS() REQUIRE_CORPUS(corpusFolder().empty(), STAMPWELL_CORPUS_DIR "/psd")
 
 // One of each layout: 8-bit RLE with groups, PSB 16-bit layers in Lr16, 32-bit float, flat,
 // CMYK raw, 8-bit PSB, third-party quirks.

@@ -24,7 +24,7 @@ DocumentData structureOf(const std::filesystem::path& path) {
 }
 
 TEST(NewLayerCompression, FollowsTheDocumentsLayersAndAvoidsSixteenBitPrediction) {
-    if (corpusFolder().empty()) GTEST_SKIP() << "shared corpus folder not found under " STAMPWELL_CORPUS_DIR;
+    REQUIRE_CORPUS(corpusFolder().empty(), STAMPWELL_CORPUS_DIR "/psd");
     struct Case {
         const char* file;
         Compression expected;

@@ -141,7 +141,7 @@ TEST(Synthetic, FlatDocumentsOfEveryLayoutGainABackgroundAndTheLayer) {
 }
 
 TEST(Synthetic, LayerInsertedInsideAGroupKeepsEveryOtherRecordInPlace) {
-    if (corpusFolder().empty()) GTEST_SKIP() << "shared corpus folder not found under " STAMPWELL_CORPUS_DIR;
+    REQUIRE_CORPUS(corpusFolder().empty(), STAMPWELL_CORPUS_DIR "/psd");
     auto folder = scratchFolder("inside-group");
     IndependentCheck checker(folder);
     for (const char* name : {"psapi_Groups_8bit.psd", "psapi_Groups_16bit.psb"}) {
