@@ -1,27 +1,17 @@
 // Opens arbitrary bytes as a document, decodes every layer and the merged image, and when it
 // reads, adds a layer and writes the result to memory: nothing may crash, hang or leak.
+// The reader runs from memory with the limits the program itself uses, so the paths that size
+// large buffers from the document's fields are reached; what the bytes can expand to (RLE and
+// deflate bounds) keeps each allocation within the fuzzer's memory limit.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
-#include <unistd.h>
+#include <vector>
 
 #include "editor/psd/document.h"
 
 using namespace stampwell::psd;
 
 namespace {
-
-// A plain buffer, so the exit handler that removes the file never sees a destroyed string.
-char scratch[64];
-
-const char* scratchPath() {
-    if (!scratch[0]) {
-        std::snprintf(scratch, sizeof scratch, "/tmp/stampwell-fuzz-%d.psd", int(::getpid()));
-        std::atexit([] { std::remove(scratch); });
-    }
-    return scratch;
-}
 
 NewLayer smallLayer(const Document& doc) {
     NewLayer layer;
@@ -36,26 +26,32 @@ NewLayer smallLayer(const Document& doc) {
     return layer;
 }
 
+// Every merged row, one at a time, as the program reads documents of any size.
+void readMergedImage(const Document& doc) {
+    uint64_t checksum = 0;
+    doc.streamMergedRows(doc.channelCount(), [&](uint16_t, uint32_t, const uint8_t* samples) { checksum += samples[0]; });
+    (void)checksum;
+}
+
+void decodeEveryLayer(const Document& doc) {
+    for (size_t i = 0; i < doc.layers().size(); ++i) {
+        try {
+            doc.decodeLayerChannels(i);
+        } catch (const Error&) {
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(scratchPath(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    Limits limits;
-    limits.maxAllocation = 64u << 20;
-    limits.maxPsdDimension = 4096;
-    limits.maxPsbDimension = 4096;
     try {
-        auto doc = Document::open(scratchPath(), limits);
-        for (size_t i = 0; i < doc->layers().size(); ++i) {
-            try {
-                doc->decodeLayerChannels(i);
-            } catch (const Error&) {
-            }
+        auto doc = Document::openBytes(std::vector<uint8_t>(data, data + size), "fuzz input");
+        decodeEveryLayer(*doc);
+        try {
+            readMergedImage(*doc);
+        } catch (const Error&) {
         }
-        if (uint64_t(doc->width()) * doc->height() <= (1u << 20)) doc->decodeMergedRows(0, doc->height());
         if (doc->canHoldLayers()) {
             doc->addLayer(smallLayer(*doc), doc->layers().size());
             std::ostringstream out;
