@@ -1,5 +1,6 @@
 #include "editor/document.h"
 
+#include "editor/codec_failure.h"
 #include "editor/compositor.h"
 #include "editor/document_handles.h"
 #include "editor/editor_error.h"
@@ -96,13 +97,8 @@ std::optional<std::pair<unsigned long long, unsigned long long>> identityOf(cons
 void EmbeddedDocument::openPsd() {
     try {
         source_ = psd::Document::open(path_);
-    } catch (const Failure& failure) {
-        // Not reaching the data at all is no damage of the document's.
-        if (failure.description().rfind("Cannot open", 0) == 0) throw;
-        // The codec's own text already names the file; say it once.
-        std::string why = failure.description();
-        if (why.rfind(path_ + ": ", 0) == 0) why.erase(0, path_.size() + 2);
-        throw fileError("Cannot open", path_, "truncated or damaged PSD data (" + why + ")");
+    } catch (const psd::Error& error) {
+        throw codecFailure("Cannot open", path_, error);
     }
     if (const auto id = identityOf(path_)) sourceIdentity_ = FileIdentity{id->first, id->second};
     space_.mode = source_->colorMode();

@@ -1,6 +1,7 @@
 // The selection, and the clipboard between documents: Copy takes the active layer's pixels as
 // sRGB, Paste turns them into a new layer in the target's own mode and depth.
 
+#include "editor/codec_failure.h"
 #include "editor/compositor.h"
 #include "editor/document.h"
 #include "editor/editor_error.h"
@@ -99,7 +100,11 @@ RgbaImage EmbeddedDocument::activePixelsInSelection() const {
 
 void EmbeddedDocument::copy() {
     checkOpen();
-    app().clipboard = activePixelsInSelection();
+    try {
+        app().clipboard = activePixelsInSelection();
+    } catch (const psd::Error& error) {
+        throw codecFailure("Cannot copy from", path_, error);
+    }
 }
 
 std::string EmbeddedDocument::layerDefaultName() const {

@@ -1,6 +1,7 @@
 // Merging a document's layers into one: flatten, merge visible, and the flattened picture that a
 // plain image file receives when the document is saved.
 
+#include "editor/codec_failure.h"
 #include "editor/compositor.h"
 #include "editor/document.h"
 #include "editor/editor_error.h"
@@ -40,6 +41,8 @@ void EmbeddedDocument::replaceWithSingleLayer(const std::string& name) {
     layer->name = name;
     try {
         layer->pixels = compositeVisible();
+    } catch (const psd::Error& error) {
+        throw codecFailure("Cannot merge the layers of", path_, error);
     } catch (const Failure& failure) {
         throw fileError("Cannot merge the layers of", path_, failure.description());
     }

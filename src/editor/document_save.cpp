@@ -2,6 +2,7 @@
 // atomic replacement of the target file.
 
 #include "editor/atomic_save.h"
+#include "editor/codec_failure.h"
 #include "editor/document.h"
 #include "editor/editor_error.h"
 #include "editor/file_stream.h"
@@ -58,6 +59,8 @@ void EmbeddedDocument::saveAs(const std::string& path) {
         } else {
             throw editorError("the extension names no format the editor writes (.psd, .psb, .png, .jpg, .jpeg, .tif, .tiff, .bmp, .gif, .webp)");
         }
+    } catch (const psd::Error& error) {
+        throw codecFailure("Cannot save", path, error);
     } catch (const Failure& failure) {
         // Failures of the saving itself already name the target; those of preparing it do not.
         if (failure.description().rfind("Cannot save", 0) == 0) throw;

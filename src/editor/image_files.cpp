@@ -116,14 +116,21 @@ Bytes readUpTo(const RegularFile& file, const std::string& path, std::size_t cou
     return data;
 }
 
+RegularFile openForReading(const std::string& path) {
+    std::string whyNot;
+    std::optional<RegularFile> file = RegularFile::open(path, whyNot);
+    if (!file) throw fileError("Cannot open", path, whyNot);
+    return std::move(*file);
+}
+
 }  // namespace
 
 Bytes readFileHead(const std::string& path, std::size_t count) {
-    return readUpTo(RegularFile::open(path), path, count);
+    return readUpTo(openForReading(path), path, count);
 }
 
 Bytes readWholeFile(const std::string& path, std::uint64_t maxBytes) {
-    const RegularFile file = RegularFile::open(path);
+    const RegularFile file = openForReading(path);
     if (file.size() > maxBytes)
         throw fileError("Cannot open", path,
                         "the file is " + std::to_string(file.size()) + " bytes long, more than the " +

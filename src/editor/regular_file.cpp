@@ -1,7 +1,5 @@
 #include "editor/regular_file.h"
 
-#include "editor/editor_error.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -34,23 +32,24 @@ std::string readFailureReason(int error) {
     }
 }
 
-RegularFile RegularFile::open(const std::string& path) {
+std::optional<RegularFile> RegularFile::open(const std::string& path, std::string& whyNot) {
     // Non-blocking so that a FIFO without a writer cannot hold the open; no controlling terminal
     // from a terminal device.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        const int error = errno;
-        throw fileError("Cannot open", path, readFailureReason(error));
+        whyNot = readFailureReason(errno);
+        return std::nullopt;
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
-        const int error = errno;
+        whyNot = readFailureReason(errno);
         ::close(fd);
-        throw fileError("Cannot open", path, readFailureReason(error));
+        return std::nullopt;
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
-        throw fileError("Cannot open", path, kindOf(status.st_mode));
+        whyNot = kindOf(status.st_mode);
+        return std::nullopt;
     }
     // Reads of a plain file behave the same either way; cleared so that nothing downstream meets EAGAIN.
     const int flags = ::fcntl(fd, F_GETFL);

@@ -5,15 +5,17 @@
 // (not of the name, which could be swapped in between), with the open itself unable to block.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace stampwell::editor {
 
 class RegularFile {
 public:
-    // Throws Failure "Cannot open '<path>': <why>", saying what the path is when it is not a file
-    // ("it is a FIFO (named pipe), not a file", "it is a device, not a file", ...).
-    static RegularFile open(const std::string& path);
+    // The opened file, or nothing with `whyNot` saying why in a report's words ("the file does not
+    // exist", "it is a FIFO (named pipe), not a file", "it is a device, not a file", ...). Throws
+    // nothing: the codec and the editor each turn the reason into their own failure.
+    static std::optional<RegularFile> open(const std::string& path, std::string& whyNot);
 
     RegularFile(RegularFile&& other) noexcept;
     RegularFile& operator=(RegularFile&& other) noexcept;

@@ -43,7 +43,7 @@ std::optional<psd::RgbPicture> embeddedPicture(const psd::Document& document) {
 Picture fromEmbeddedThumbnail(const psd::Document& document, uint32_t longest) {
     std::optional<psd::RgbPicture> embedded = embeddedPicture(document);
     if (!embedded)
-        throw psd::Error(document.path(), "image resources", 0,
+        throw psd::Error(document.path(), "image resources",
                          "the merged image is only a placeholder and there is no embedded thumbnail");
     DisplayPlanes planes(DisplayPlanes::Format{});  // 8-bit RGB
     const Size source{embedded->width, embedded->height};

@@ -44,6 +44,12 @@ std::string failureOf(const std::function<void()>& action) {
     return "(no failure)";
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
@@ -94,11 +100,15 @@ TEST_F(Stamping, ASourceTruncatedWhileOpenFailsNamingItAndTheNextDocumentStillSa
         document->selection().copy();
     });
     const std::string saveFailure = failureOf([&] { document->saveAs(scratch.file("out/shrinking.psd")); });
+    const std::string mergeFailure = failureOf([&] { document->flatten(); });
     document->close(platform::CloseWithoutSaving);
-    for (const std::string& message : {copyFailure, saveFailure}) {
-        EXPECT_NE(message.find(shrinking), std::string::npos) << message;
+    // Each message names the damaged document once, however many layers of the editor it crossed.
+    for (const std::string& message : {copyFailure, saveFailure, mergeFailure}) {
+        EXPECT_EQ(occurrences(message, shrinking), 1u) << message;
+        EXPECT_NE(message.find("truncated or damaged PSD data"), std::string::npos) << message;
         EXPECT_NE(message.find("truncated while it was being read"), std::string::npos) << message;
     }
+    EXPECT_EQ(occurrences(saveFailure, scratch.file("out/shrinking.psd")), 1u) << saveFailure;
     EXPECT_TRUE(namesIn(scratch.file("out")).empty());
 
     stamp(intact, scratch.file("out/intact.psd"));

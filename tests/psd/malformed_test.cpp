@@ -37,9 +37,12 @@ void expectCleanFailure(const std::vector<uint8_t>& bytes, const std::filesystem
         openDecodeAndSave(in, out);
         ADD_FAILURE() << "accepted a damaged document";
     } catch (const Error& e) {
-        std::string message = e.what();
-        EXPECT_NE(message.find("damaged.psd"), std::string::npos) << message;
-        EXPECT_NE(message.find("byte "), std::string::npos) << message;
+        // A fault of the bytes: the file, the section and an offset inside the file.
+        EXPECT_EQ(e.file(), in) << e.what();
+        EXPECT_FALSE(e.section().empty()) << e.what();
+        EXPECT_FALSE(e.problem().empty()) << e.what();
+        ASSERT_TRUE(e.offset().has_value()) << e.what();
+        EXPECT_LE(*e.offset(), bytes.size()) << e.what();
     }
     EXPECT_FALSE(std::filesystem::exists(out));
     size_t files = 0;

@@ -2,25 +2,31 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
-
-#include "platform/failure.h"
 
 namespace stampwell::psd {
 
-// Every codec failure: names the file, the part of the document, the byte offset and the fault.
-class Error : public stampwell::Failure {
+// Every codec failure, with its facts as fields: the file, the part of the document, the byte
+// offset of the fault and the problem. A fault of the document's bytes has an offset; a failure
+// that is no fault of the bytes (a write that failed, a layer the caller built wrongly) has none.
+// The host turns the fields into its own message; what() is the same facts in one line, for logs.
+class Error : public std::runtime_error {
 public:
-    Error(const std::filesystem::path& file, const std::string& section, uint64_t offset,
-          const std::string& what);
-    explicit Error(const std::string& message);
+    Error(std::filesystem::path file, std::string section, uint64_t offset, std::string problem);
+    Error(std::filesystem::path file, std::string section, std::string problem);
 
+    const std::filesystem::path& file() const { return file_; }
     const std::string& section() const { return section_; }
-    uint64_t offset() const { return offset_; }
+    const std::optional<uint64_t>& offset() const { return offset_; }
+    const std::string& problem() const { return problem_; }
 
 private:
+    std::filesystem::path file_;
     std::string section_;
-    uint64_t offset_ = 0;
+    std::optional<uint64_t> offset_;
+    std::string problem_;
 };
 
 }  // namespace stampwell::psd

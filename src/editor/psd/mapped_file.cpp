@@ -14,13 +14,16 @@
 namespace stampwell::psd {
 
 MappedFile::MappedFile(const std::filesystem::path& path) {
-    editor::RegularFile file = editor::RegularFile::open(path.string());
+    std::string whyNot;
+    std::optional<editor::RegularFile> opened = editor::RegularFile::open(path.string(), whyNot);
+    if (!opened) throw Error(path, "file", whyNot);
+    editor::RegularFile& file = *opened;
     size_ = file.size();
     if (size_ > 0) {
         void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.descriptor(), 0);
         if (p == MAP_FAILED) {
             const int error = errno;
-            throw Error(path, "file", 0, std::string("cannot map: ") + std::strerror(error));
+            throw Error(path, "file", std::string("cannot map: ") + std::strerror(error));
         }
         data_ = static_cast<const uint8_t*>(p);
         guard(path);
@@ -33,7 +36,7 @@ void MappedFile::guard(const std::filesystem::path& path) {
         guard_ = std::make_unique<MappingGuard>(data_, size_);
     } catch (const std::runtime_error& e) {
         ::munmap(const_cast<uint8_t*>(data_), size_);
-        throw Error(path, "file", 0, e.what());
+        throw Error(path, "file", e.what());
     }
 }
 

@@ -7,7 +7,7 @@ namespace stampwell::psd {
 namespace {
 
 [[noreturn]] void refuse(const DocumentData& d, const std::string& what) {
-    throw Error(d.path, "new layer", 0, what);
+    throw Error(d.path, "new layer", what);
 }
 
 }  // namespace

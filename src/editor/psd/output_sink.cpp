@@ -114,7 +114,7 @@ void DescriptorSink::copyThroughBuffer(uint64_t offset, uint64_t length) {
 
 void StreamSink::write(const uint8_t* data, size_t length) {
     out_.write(reinterpret_cast<const char*>(data), std::streamsize(length));
-    if (!out_) throw Error("cannot write the document to the stream");
+    if (!out_) throw Error({}, "output", "cannot write the document to the stream");
 }
 
 void StreamSink::copyFromInput(uint64_t offset, uint64_t length) { write(input_.data() + offset, length); }

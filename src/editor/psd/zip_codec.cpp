@@ -25,7 +25,7 @@ bool inflateExact(const uint8_t* in, size_t inLength, uint8_t* out, size_t outLe
 }
 
 std::vector<uint8_t> deflateBytes(const uint8_t* in, size_t length) {
-    if (length > UINT_MAX) throw Error("a layer channel of more than 4 GB cannot be compressed");
+    if (length > UINT_MAX) throw Error({}, "layer channel", "a layer channel of more than 4 GB cannot be compressed");
     z_stream s{};
     if (deflateInit(&s, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
     std::vector<uint8_t> out(deflateBound(&s, uLong(length)));
@@ -36,7 +36,7 @@ std::vector<uint8_t> deflateBytes(const uint8_t* in, size_t length) {
     int status = deflate(&s, Z_FINISH);
     out.resize(s.total_out);
     deflateEnd(&s);
-    if (status != Z_STREAM_END) throw Error("compression failed");
+    if (status != Z_STREAM_END) throw Error({}, "ZIP data", "compression failed");
     return out;
 }
 

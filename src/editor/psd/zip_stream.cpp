@@ -67,7 +67,7 @@ void RowDeflater::run(int flush) {
         int status = deflate(&stream_, flush);
         sink_(buffer_.data(), buffer_.size() - stream_.avail_out);
         if (status == Z_STREAM_END) return;
-        if (status != Z_OK && status != Z_BUF_ERROR) throw Error("compression failed");
+        if (status != Z_OK && status != Z_BUF_ERROR) throw Error({}, "ZIP data", "compression failed");
         if (flush == Z_NO_FLUSH && stream_.avail_in == 0) return;
     }
 }
