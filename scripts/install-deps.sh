@@ -12,6 +12,8 @@ packages=(
   zlib1g-dev libdeflate-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev libgif-dev liblcms2-dev
   # tests
   libgtest-dev googletest xvfb xauth x11-utils xdotool python3 python3-psd-tools python3-numpy python3-pil
+  # the editors that show stamped documents in the renderers test
+  krita gimp
   # packaging and benchmarks
   dpkg-dev file time appstream desktop-file-utils imagemagick
   # the thumbnailer runs in the sandbox file managers use
