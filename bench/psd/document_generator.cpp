@@ -41,7 +41,7 @@ std::vector<uint8_t> noisyChannel(const GeneratedDocument& s, uint64_t seed, boo
     std::vector<uint8_t> encoded;
     for (uint32_t y = 0; y < s.height; ++y) {
         // Mostly flat runs with noisy stretches, like a textured layer.
-        for (uint64_t x = 0; x < rowBytes; ++x) row[x] = (x / 64 + y / 16) % 3 != 0 ? noise.next() : uint8_t(seed * 40);
+        for (uint64_t x = 0; x < rowBytes; ++x) row[x] = int((x / 64 + y / 16) % 3) < s.noisyThirds ? noise.next() : uint8_t(seed * 40);
         encoded.clear();
         packBitsRow(row.data(), row.size(), encoded);
         s.psb ? storeU32(&out[2 + y * 4], uint32_t(encoded.size())) : storeU16(&out[2 + y * 2], uint16_t(encoded.size()));

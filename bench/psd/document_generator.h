@@ -11,6 +11,7 @@ struct GeneratedDocument {
     uint32_t width = 0;
     uint32_t height = 0;
     int layers = 8;
+    int noisyThirds = 2;  // of each row's 64-byte stretches, how many in three are noise
 };
 
 // Writes an RGB document whose layers are full-canvas noise with transparency: 8-bit layers RLE in
