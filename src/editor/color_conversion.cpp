@@ -91,7 +91,11 @@ void naiveCmykToRgb(const float* stored, float* rgb) {
     for (int i = 0; i < 3; ++i) rgb[i] = stored[i] * stored[3];
 }
 
-Transform makeTransform(Profile& from, cmsUInt32Number fromFormat, Profile& to, cmsUInt32Number toFormat) {
+// Built only for a transform: making the sRGB profile samples its tone curves, which cost more than
+// converting a watermark's pixels without one.
+Profile srgbProfile() { return Profile(cmsCreate_sRGBProfile()); }
+
+Transform makeTransform(const Profile& from, cmsUInt32Number fromFormat, const Profile& to, cmsUInt32Number toFormat) {
     Transform t(cmsCreateTransformTHR(nullptr, from.get(), fromFormat, to.get(), toFormat, INTENT_RELATIVE_COLORIMETRIC,
                                       cmsFLAGS_NOCACHE));
     if (!t) throw editorError("the colour conversion could not be set up");
@@ -120,9 +124,8 @@ RgbaImage rasterToRgba(const Raster& raster, const ColorSpace& space, bool hasAl
     const bool linear = linearStorage(space.mode, raster.depth());
 
     Profile docProfile = isGrayLike(space.mode) ? nullptr : documentProfile(space);
-    Profile srgb(cmsCreate_sRGBProfile());
     Transform transform;
-    if (docProfile) transform = makeTransform(docProfile, floatFormat(space.mode), srgb, TYPE_RGB_FLT);
+    if (docProfile) transform = makeTransform(docProfile, floatFormat(space.mode), srgbProfile(), TYPE_RGB_FLT);
 
     // A row at a time, so Little CMS converts whole rows in one call.
     const auto width = static_cast<std::size_t>(raster.width());
@@ -160,9 +163,8 @@ Raster rgbaToRaster(const RgbaImage& image, const ColorSpace& space, int depth) 
     const bool linear = linearStorage(space.mode, depth);
 
     Profile docProfile = isGrayLike(space.mode) ? nullptr : documentProfile(space);
-    Profile srgb(cmsCreate_sRGBProfile());
     Transform transform;
-    if (docProfile) transform = makeTransform(srgb, TYPE_RGB_FLT, docProfile, floatFormat(space.mode));
+    if (docProfile) transform = makeTransform(srgbProfile(), TYPE_RGB_FLT, docProfile, floatFormat(space.mode));
 
     const auto width = static_cast<std::size_t>(image.width);
     std::vector<float> rgb(width * 3), converted(width * 4);

@@ -36,6 +36,34 @@ TEST(PackBits, RowsSurviveEncodingAndStayWithinTheWorstCase) {
     }
 }
 
+// Stamped documents keep their untouched rows' bytes, so the packets chosen for a row must not change.
+TEST(PackBits, EncoderChoosesTheSamePackets) {
+    std::vector<uint8_t> distinct(129);
+    for (size_t i = 0; i < distinct.size(); ++i) distinct[i] = uint8_t(i);
+    std::vector<uint8_t> longLiteral = bytesOf({0x7F});
+    longLiteral.insert(longLiteral.end(), distinct.begin(), distinct.begin() + 128);
+    longLiteral.insert(longLiteral.end(), {0x00, 128});
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> row, packets;
+    };
+    const Case cases[] = {
+        {"repeat then a single byte", bytesOf({5, 5, 5, 6}), bytesOf({0xFE, 5, 0x00, 6})},
+        {"a pair inside a literal", bytesOf({1, 2, 2, 3}), bytesOf({0x03, 1, 2, 2, 3})},
+        {"a pair at the row's end", bytesOf({4, 4, 4, 9, 9}), bytesOf({0xFE, 4, 0xFF, 9})},
+        {"a literal stops before three equal bytes", bytesOf({1, 2, 7, 7, 7}), bytesOf({0x01, 1, 2, 0xFE, 7})},
+        {"repeats are cut at 128", std::vector<uint8_t>(130, 3), bytesOf({0x81, 3, 0xFF, 3})},
+        {"literals are cut at 128", distinct, longLiteral},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> encoded{0xAA};  // appended after what the vector already holds
+        packBitsRow(c.row.data(), c.row.size(), encoded);
+        std::vector<uint8_t> expected{0xAA};
+        expected.insert(expected.end(), c.packets.begin(), c.packets.end());
+        EXPECT_EQ(encoded, expected) << c.what;
+    }
+}
+
 TEST(PackBits, DecoderAcceptsOnlyRowsThatFillExactly) {
     struct Case {
         const char* what;

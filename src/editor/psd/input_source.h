@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     // are read again from the file if touched later. Keeps a long sequential read from growing the
     // process by the size of the file. Bytes in memory stay as they are.
     virtual void releasePages(uint64_t /*from*/, uint64_t /*to*/) const {}
+    // Copies n bytes at offset without making the file's pages resident: for a few bytes here and
+    // there across a large file. False when the input does not hold them all.
+    virtual bool readAt(uint64_t offset, uint8_t* out, size_t n) const;
 };
 
 // Bytes handed over by the caller: a document read without a file (fuzzing, tools).

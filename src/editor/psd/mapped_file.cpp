@@ -40,6 +40,12 @@ void MappedFile::guard(const std::filesystem::path& path) {
     }
 }
 
+bool InputSource::readAt(uint64_t offset, uint8_t* out, size_t n) const {
+    if (offset > size() || n > size() - offset) return false;
+    std::memcpy(out, data() + offset, n);
+    return true;
+}
+
 void throwTruncated(const std::filesystem::path& path, int descriptor) {
     struct stat st {};
     const uint64_t end = descriptor >= 0 && ::fstat(descriptor, &st) == 0 ? uint64_t(st.st_size) : 0;
@@ -58,6 +64,21 @@ void MappedFile::releasePages(uint64_t from, uint64_t to) const {
     to = std::min(to, size_) / page * page;
     if (!data_ || from >= to) return;
     ::madvise(const_cast<uint8_t*>(data_) + from, to - from, MADV_DONTNEED);
+}
+
+// Through the descriptor: a touch of the mapping maps the whole folio the page cache holds the
+// bytes in, up to 2 MiB of resident memory for a two-byte read.
+bool MappedFile::readAt(uint64_t offset, uint8_t* out, size_t n) const {
+    if (fd_ < 0) return InputSource::readAt(offset, out, n);
+    while (n > 0) {
+        const ssize_t got = ::pread(fd_, out, n, off_t(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        out += got;
+        offset += uint64_t(got);
+        n -= size_t(got);
+    }
+    return true;
 }
 
 }  // namespace stampwell::psd

@@ -24,6 +24,7 @@ public:
     int descriptor() const override { return fd_; }
     bool shrank() const override { return guard_ && guard_->shrank(); }
     void releasePages(uint64_t from, uint64_t to) const override;
+    bool readAt(uint64_t offset, uint8_t* out, size_t n) const override;
 
 private:
     void guard(const std::filesystem::path& path);

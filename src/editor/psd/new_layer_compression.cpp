@@ -18,8 +18,9 @@ std::array<size_t, 4> codesInUse(const DocumentData& d) {
         const auto& channels = d.layers[layer].channels;
         const auto& offsets = d.recordSpans[layer].channelOffsets;
         for (size_t i = 0; i < channels.size() && i < offsets.size(); ++i) {
-            if (channels[i].id < -1 || channels[i].length <= 2 || offsets[i] + 2 > d.file->size()) continue;
-            uint16_t code = loadU16(d.file->data() + offsets[i]);
+            uint8_t stored[2];
+            if (channels[i].id < -1 || channels[i].length <= 2 || !d.file->readAt(offsets[i], stored, 2)) continue;
+            const uint16_t code = loadU16(stored);
             if (code < counts.size()) ++counts[code];
         }
     }

@@ -1,5 +1,6 @@
 #include "editor/psd/packbits.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace stampwell::psd {
@@ -33,27 +34,36 @@ size_t repeatLength(const uint8_t* p, size_t left) {
     return n;
 }
 
+bool threeEqualAt(const uint8_t* row, size_t i, size_t length) {
+    return i + 2 < length && row[i] == row[i + 1] && row[i] == row[i + 2];
+}
+
 }  // namespace
 
+// Writes through a pointer into room for the worst case: appending byte by byte made this the
+// largest cost of stamping a document.
 void packBitsRow(const uint8_t* row, size_t length, std::vector<uint8_t>& out) {
+    const size_t start = out.size();
+    out.resize(start + packBitsWorstCase(length) + 1);
+    uint8_t* o = out.data() + start;
     size_t i = 0;
     while (i < length) {
         size_t run = repeatLength(row + i, length - i);
         if (run >= 3 || (run == 2 && i + 2 == length)) {
-            out.push_back(uint8_t(int8_t(1 - int(run))));
-            out.push_back(row[i]);
+            *o++ = uint8_t(int8_t(1 - int(run)));
+            *o++ = row[i];
             i += run;
             continue;
         }
         // A literal run stops where a repeat of three or more begins.
-        size_t start = i;
-        while (i < length && i - start < 128) {
-            if (repeatLength(row + i, length - i) >= 3) break;
-            ++i;
-        }
-        out.push_back(uint8_t(i - start - 1));
-        out.insert(out.end(), row + start, row + i);
+        const size_t first = i;
+        const size_t last = std::min(length, first + 128);
+        while (i < last && !threeEqualAt(row, i, length)) ++i;
+        *o++ = uint8_t(i - first - 1);
+        std::memcpy(o, row + first, i - first);
+        o += i - first;
     }
+    out.resize(size_t(o - out.data()));
 }
 
 }  // namespace stampwell::psd
