@@ -47,7 +47,7 @@ int workerCount(const cli::CliOptions& options) {
 
 job::RunSummary run(const cli::CliOptions& options, const QStringList& entries, platform::FileSystem& fileSystem,
                     cli::TerminalObserver& observer) {
-    const auto editorFactory = platform::makeDefaultEditorFactory();
+    const auto editorFactory = platform::makeDefaultEditorFactory(&observer);
     // The folder text as typed; the run adds the separator itself, as the window's run does.
     const job::FixedRunInputs inputs(entries, options.watermark, options.placement, options.outputFolder);
     const int workers = workerCount(options);

@@ -69,6 +69,12 @@ void TerminalObserver::reportFailure(const Failure& failure, const QString& loca
     print(stderr, app::applicationErrorText(QString::fromStdString(failure.description()), location, line));
 }
 
+void TerminalObserver::notice(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    if (!noticesGiven_.insert(text).second) return;
+    print(stderr, QStringLiteral("stampwell-cli: note: ") + QString::fromStdString(text));
+}
+
 void TerminalObserver::setProgress(double percent, const QString& text) {
     std::lock_guard lock(mutex_);
     if (percent == 0 && started_ > 0) {

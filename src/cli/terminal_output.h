@@ -5,11 +5,14 @@
 
 #include "app/trap.h"
 #include "job/run_observer.h"
+#include "platform/image_editor.h"
 
 #include <QString>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <set>
+#include <string>
 
 namespace stampwell::cli {
 
@@ -32,7 +35,9 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-class TerminalObserver : public job::RunObserver, public app::FailureReporter {
+// Failure reports, messages and progress of a run; the editor's notices too, each said once a run
+// however many workers or documents give it.
+class TerminalObserver : public job::RunObserver, public app::FailureReporter, public platform::EditorNotices {
 public:
     TerminalObserver(ProgressLine& progress, int total, bool quiet) : progress_(progress), total_(total), quiet_(quiet) {}
 
@@ -48,6 +53,8 @@ public:
     // Shown by a run with several workers, which does not report per-entry progress itself.
     void showCommitted(int done, const QString& current);
 
+    void notice(const std::string& text) override;
+
     int reportCount() const { return reports_; }
 
 private:
@@ -58,6 +65,7 @@ private:
     bool quiet_;
     int started_ = 0;
     int reports_ = 0;
+    std::set<std::string> noticesGiven_;
     std::recursive_mutex mutex_;
 };
 

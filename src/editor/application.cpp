@@ -19,8 +19,10 @@ void checkRange(int value, int low, int high, const char* what) {
 
 }  // namespace
 
-EmbeddedApplication::EmbeddedApplication(SaveFaults saveFaults) : state_(std::make_shared<ApplicationState>()) {
+EmbeddedApplication::EmbeddedApplication(SaveFaults saveFaults, platform::EditorNotices* notices)
+    : state_(std::make_shared<ApplicationState>()) {
     state_->saveFaults = saveFaults;
+    state_->notices = notices;
 }
 
 EmbeddedApplication::~EmbeddedApplication() {
@@ -84,10 +86,13 @@ void EmbeddedApplication::quit() {
 
 const std::optional<RgbaImage>& EmbeddedApplication::clipboard() const { return state().clipboard; }
 
-EmbeddedEditorFactory::EmbeddedEditorFactory(SaveFaults saveFaults) : saveFaults_(saveFaults) { prepareEditorForSaving(); }
+EmbeddedEditorFactory::EmbeddedEditorFactory(SaveFaults saveFaults, platform::EditorNotices* notices)
+    : saveFaults_(saveFaults), notices_(notices) {
+    prepareEditorForSaving();
+}
 
 std::unique_ptr<platform::EditorApplication> EmbeddedEditorFactory::createApplication() {
-    return std::make_unique<EmbeddedApplication>(saveFaults_);
+    return std::make_unique<EmbeddedApplication>(saveFaults_, notices_);
 }
 
 }  // namespace stampwell::editor

@@ -25,11 +25,12 @@ struct ApplicationState {
     std::vector<std::shared_ptr<EmbeddedDocument>> documents;
     std::weak_ptr<EmbeddedDocument> activeDocument;
     SaveFaults saveFaults;
+    platform::EditorNotices* notices = nullptr;
 };
 
 class EmbeddedApplication : public platform::EditorApplication, private platform::EditorPreferences {
 public:
-    explicit EmbeddedApplication(SaveFaults saveFaults = {});
+    explicit EmbeddedApplication(SaveFaults saveFaults = {}, platform::EditorNotices* notices = nullptr);
     ~EmbeddedApplication() override;
 
     platform::EditorPreferences& preferences() override;
@@ -58,11 +59,12 @@ private:
 class EmbeddedEditorFactory : public platform::ImageEditorFactory {
 public:
     // Made before the program's workers start, so it takes what saving needs from the process then.
-    explicit EmbeddedEditorFactory(SaveFaults saveFaults = {});
+    explicit EmbeddedEditorFactory(SaveFaults saveFaults = {}, platform::EditorNotices* notices = nullptr);
     std::unique_ptr<platform::EditorApplication> createApplication() override;
 
 private:
     SaveFaults saveFaults_;
+    platform::EditorNotices* notices_;
 };
 
 }  // namespace stampwell::editor

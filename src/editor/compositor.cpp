@@ -91,7 +91,7 @@ void compositeChildren(const LayerNode& group, float opacity, FloatCanvas& canva
         if (node.inMemory()) {
             if (!node.pixels.empty()) canvas.blend(node.left, node.top, node.pixels, node.mask ? &*node.mask : nullptr, alpha);
         } else if (source) {
-            if (auto pixels = source->layerPixels(*node.sourceRecord)) canvas.blend(*pixels, alpha);
+            if (auto pixels = source->layerPixels(node)) canvas.blend(*pixels, alpha);
         }
     }
 }

@@ -35,7 +35,7 @@ struct PlacedPixels {
 class SourcePixels {
 public:
     virtual ~SourcePixels() = default;
-    virtual std::optional<PlacedPixels> layerPixels(std::size_t record) const = 0;
+    virtual std::optional<PlacedPixels> layerPixels(const LayerNode& layer) const = 0;
 };
 
 // Blends the visible layers of `group` (bottom to top) over `base` (colour + transparency planes on

@@ -109,6 +109,11 @@ void EmbeddedDocument::openPsd() {
     resolution_ = source_->resolutionPpi() > 0 ? source_->resolutionPpi() : 72.0;
     sourceIsPsb_ = source_->isPsb();
     root_ = buildLayerTree(source_->layers());
+    if (source_->layers().empty()) {
+        auto background = storedPictureLayer();
+        background->parent = root_;
+        root_->children.push_back(background);
+    }
     if (auto target = source_->targetLayerIndex()) {
         for (const auto& node : allNodes(root_)) {
             if (node->sourceRecord == static_cast<std::size_t>(*target)) active_ = node;

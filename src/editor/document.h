@@ -77,6 +77,7 @@ private:
     platform::LayerHandle handleFor(const LayerNodePtr& node);
     bool mirrorsSource() const { return source_ && !detached_; }
     Raster compositeVisible() const;
+    void tellWhatCompositingLeavesOut() const;
     void replaceWithSingleLayer(const std::string& name);
     RgbaImage activePixelsInSelection() const;
     void saveAsPsd(const std::string& path, bool psb);

@@ -91,7 +91,7 @@ RgbaImage EmbeddedDocument::activePixelsInSelection() const {
     } else if (node->inMemory()) {
         placed = PlacedPixels{node->left, node->top, node->pixels, node->mask};
     } else {
-        placed = CodecPixels(*source_).layerPixels(*node->sourceRecord);
+        placed = CodecPixels(*source_).layerPixels(*node);
     }
     if (!placed) placed = PlacedPixels{0, 0, Raster(1, 1, depth_, colours + 1), std::nullopt};
     const Raster cropped = cropPlaced(*placed, left, top, right - left, bottom - top, colours);

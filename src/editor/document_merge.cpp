@@ -32,8 +32,22 @@ Raster EmbeddedDocument::compositeVisible() const {
         return merged;
     }
     if (!canHoldLayers(space_.mode)) return readMergedPicture(*source_);
+    if (!mergedUsable) tellWhatCompositingLeavesOut();
     CodecPixels pixels(*source_);
     return compositeTree(*root_, canvas, &pixels);
+}
+
+// A document saved without its merged picture shows, in the editor that made it, more than its
+// layers' stored pixels: say what this picture lacks, so nobody mistakes it for the real one.
+void EmbeddedDocument::tellWhatCompositingLeavesOut() const {
+    const std::vector<std::string> omitted = compositingOmissions(*root_, *source_);
+    platform::EditorNotices* notices = app().notices;
+    if (omitted.empty() || !notices) return;
+    std::string list;
+    for (std::size_t i = 0; i < omitted.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == omitted.size() ? " and " : ", ") + omitted[i];
+    notices->notice("'" + path_ + "' was saved without its merged picture, so it is composited from its layers without its " +
+                    list + ": it may look different from what the editor that made it shows");
 }
 
 void EmbeddedDocument::replaceWithSingleLayer(const std::string& name) {

@@ -30,6 +30,9 @@ struct LayerNode {
 
     // The record this node came from (a group's folder record), or none for an in-memory layer.
     std::optional<std::size_t> sourceRecord;
+    // A file without layer records shows its merged picture as its one layer, the Background; the
+    // pixels stay in the file, and a new layer saved into it goes above them.
+    bool isStoredPicture = false;
     bool renamed = false;
 
     // In-memory pixels: colour planes of the document's mode, then transparency.
@@ -40,7 +43,7 @@ struct LayerNode {
     std::vector<std::shared_ptr<LayerNode>> children;  // top first
     std::weak_ptr<LayerNode> parent;
 
-    bool inMemory() const { return !sourceRecord.has_value(); }
+    bool inMemory() const { return !sourceRecord.has_value() && !isStoredPicture; }
 };
 
 using LayerNodePtr = std::shared_ptr<LayerNode>;

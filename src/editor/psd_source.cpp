@@ -124,10 +124,10 @@ bool countBelow(const LayerNode& group, const LayerNode* target, std::size_t& co
         const LayerNode& node = **it;
         if (&node == target) return true;
         if (node.isGroup) {
-            if (!node.inMemory()) ++count;  // its end marker
+            if (node.sourceRecord) ++count;  // its end marker
             if (countBelow(node, target, count)) return true;
         }
-        if (!node.inMemory()) ++count;
+        if (node.sourceRecord) ++count;
     }
     return false;
 }
@@ -139,7 +139,58 @@ std::size_t recordsBelow(const LayerNode& root, const LayerNode* node) {
     return count;
 }
 
-std::optional<PlacedPixels> CodecPixels::layerPixels(std::size_t record) const {
+LayerNodePtr storedPictureLayer() {
+    auto node = std::make_shared<LayerNode>();
+    node->name = "Background";
+    node->isStoredPicture = true;
+    return node;
+}
+
+namespace {
+
+struct Omissions {
+    bool effects = false, adjustments = false, blending = false, clipping = false;
+};
+
+bool blendsOtherThanNormal(const psd::LayerInfo& info, bool isGroup) {
+    const std::string mode(info.blendMode.data(), 4);
+    return mode != "norm" && !(isGroup && mode == "pass");
+}
+
+void collectOmissions(const LayerNode& group, const std::vector<psd::LayerInfo>& records, Omissions& found) {
+    for (const auto& child : group.children) {
+        if (!child->visible) continue;
+        if (child->sourceRecord && *child->sourceRecord < records.size()) {
+            const psd::LayerInfo& info = records[*child->sourceRecord];
+            found.effects |= info.hasEffects;
+            found.adjustments |= info.isAdjustmentOrFill;
+            found.blending |= blendsOtherThanNormal(info, child->isGroup);
+            found.clipping |= info.clipped;
+        }
+        if (child->isGroup) collectOmissions(*child, records, found);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> compositingOmissions(const LayerNode& root, const psd::Document& document) {
+    Omissions found;
+    collectOmissions(root, document.layers(), found);
+    std::vector<std::string> names;
+    if (found.effects) names.emplace_back("layer effects");
+    if (found.adjustments) names.emplace_back("adjustment or fill layers");
+    if (found.blending) names.emplace_back("blend modes other than normal");
+    if (found.clipping) names.emplace_back("clipping masks");
+    return names;
+}
+
+std::optional<PlacedPixels> CodecPixels::layerPixels(const LayerNode& layer) const {
+    if (layer.isStoredPicture) return PlacedPixels{0, 0, readMergedPicture(document_), std::nullopt};
+    if (!layer.sourceRecord) return std::nullopt;
+    return recordPixels(*layer.sourceRecord);
+}
+
+std::optional<PlacedPixels> CodecPixels::recordPixels(std::size_t record) const {
     const auto& records = document_.layers();
     if (record >= records.size()) return std::nullopt;
     const psd::LayerInfo& info = records[record];

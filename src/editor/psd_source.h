@@ -9,6 +9,8 @@
 #include "editor/psd/document.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace stampwell::editor {
 
@@ -17,15 +19,23 @@ namespace stampwell::editor {
 // lends its layers to the level above.
 LayerNodePtr buildLayerTree(const std::vector<psd::LayerInfo>& records);
 
+// The one layer of a file without layer records: its merged picture, as a Background.
+LayerNodePtr storedPictureLayer();
+
 // How many records the file holds below `node` in bottom-to-top order: where a new layer goes.
 std::size_t recordsBelow(const LayerNode& root, const LayerNode* node);
+
+// What compositing the visible layers under `root` leaves out of what the file's records hold
+// ("layer effects", "adjustment or fill layers"...), each named once; empty when nothing.
+std::vector<std::string> compositingOmissions(const LayerNode& root, const psd::Document& document);
 
 class CodecPixels : public SourcePixels {
 public:
     explicit CodecPixels(const psd::Document& document) : document_(document) {}
-    std::optional<PlacedPixels> layerPixels(std::size_t record) const override;
+    std::optional<PlacedPixels> layerPixels(const LayerNode& layer) const override;
 
 private:
+    std::optional<PlacedPixels> recordPixels(std::size_t record) const;
     const psd::Document& document_;
 };
 

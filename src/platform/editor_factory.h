@@ -7,6 +7,7 @@
 namespace stampwell::platform {
 
 // The image editor that the program drives: the one factory both the window and the command line use.
-std::unique_ptr<ImageEditorFactory> makeDefaultEditorFactory();
+// `notices`, when given, must outlive every application object the factory makes.
+std::unique_ptr<ImageEditorFactory> makeDefaultEditorFactory(EditorNotices* notices = nullptr);
 
 }  // namespace stampwell::platform

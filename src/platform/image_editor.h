@@ -86,6 +86,14 @@ public:
     virtual void quit() = 0;                         // documents still open are discarded
 };
 
+// What the editor tells its user besides failures: where a result is only an approximation of
+// what the document holds. Called from whichever thread works with the document.
+class EditorNotices {
+public:
+    virtual ~EditorNotices() = default;
+    virtual void notice(const std::string& text) = 0;
+};
+
 // Creating the application object; throws Failure when no editor can be had.
 class ImageEditorFactory {
 public:

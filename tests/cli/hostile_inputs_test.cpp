@@ -4,6 +4,7 @@
 
 #include "bundled_samples.h"
 #include "spawned_cli.h"
+#include "tiny_documents.h"
 #include "tiny_pictures.h"
 
 #include <QDir>
@@ -48,13 +49,14 @@ struct RunSetup {
     Descriptor currentFolder;     // the folder the run starts in; none: the test's own
     QStringList extraArguments;
     QStringList environment;  // NAME=value added to the run's
+    QStringList alsoSaved;    // names of the documents saved besides the sample
 };
 
 struct Case {
     std::string name;
     std::function<void(const QDir& scratch, RunSetup& setup)> make;
     int exitCode;
-    QString reason;  // in standard error, besides the name
+    QString reason;  // in standard error (once), besides the name
 };
 
 // A folder 25 levels of 200-byte names deep: more than the 4096 bytes a path may have.
@@ -133,6 +135,45 @@ void addTinyPictures(std::vector<Case>& cases) {
                      1, "pixels allowed (STAMPWELL_MAX_IMAGE_PIXELS)"});
 }
 
+// Layered and flat documents as the watermark, with two flat documents to stamp besides the sample,
+// so that several workers share the run. Where the merged picture is only a placeholder and the
+// layers hold what compositing them leaves out, the run says so once, naming the watermark.
+void addDocumentWatermarks(std::vector<Case>& cases) {
+    using tiny::DocumentLayer;
+    const DocumentLayer red{}, blueCorner{1, 1, 3, 3, 20, 40, 220, 128, {}};
+    const QString leftOut = "was saved without its merged picture, so it is composited from its layers without its ";
+    const struct {
+        const char* name;
+        tiny::DocumentSpec spec;
+        QString note;  // empty: the run says nothing
+    } marks[] = {
+        {"flat", {4, 4, {}, false, {}}, {}},
+        {"one-layer", {4, 4, {red}, false, {}}, {}},
+        {"three-layer", {4, 4, {red, blueCorner, {0, 0, 1, 4, 0, 0, 0, 255, {}}}, false, {}}, {}},
+        {"placeholder-merged", {4, 4, {red, blueCorner}, true, {}}, {}},
+        {"placeholder-merged with layer effects",
+         {4, 4, {red, {1, 1, 3, 3, 20, 40, 220, 128, "lfx2"}}, true, {}},
+         leftOut + "layer effects: it may look different"},
+        {"placeholder-merged with an adjustment layer",
+         {4, 4, {red, {0, 0, 0, 0, 0, 0, 0, 0, "curv"}}, true, {}},
+         leftOut + "adjustment or fill layers: it may look different"},
+    };
+    for (const auto& mark : marks) {
+        cases.push_back({std::string(mark.name) + " document as the watermark",
+                         [=](const QDir& scratch, RunSetup& setup) {
+                             setup.watermark = scratch.filePath("mark.psd");
+                             writeBytes(setup.watermark, tiny::psd(mark.spec));
+                             for (const char* name : {"flat1.psd", "flat2.psd"}) {
+                                 writeBytes(scratch.filePath(name), tiny::psd({8, 6, {}, false, {}}));
+                                 setup.documents << scratch.filePath(name);
+                                 setup.alsoSaved << name;
+                             }
+                             if (!mark.note.isEmpty()) setup.named = "'" + setup.watermark + "' ";
+                         },
+                         0, mark.note});
+    }
+}
+
 std::vector<Case> cases() {
     std::vector<Case> all = {
         {"FIFO as a document",
@@ -179,6 +220,7 @@ std::vector<Case> cases() {
          2, "the current folder cannot be determined (its path is"},
     };
     addTinyPictures(all);
+    addDocumentWatermarks(all);
     return all;
 }
 
@@ -207,11 +249,18 @@ TEST(HostileInputs, EachFailsAtOnceNamingItsFileAndTheRestIsSaved) {
         EXPECT_LT(run.peakRssKiB, kPeakRssLimitKiB);
         if (!setup.named.isEmpty()) {
             EXPECT_TRUE(run.err.contains(setup.named)) << run.err.toStdString();
-            EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
+            EXPECT_EQ(run.err.count(c.reason), 1) << run.err.toStdString();
+        } else {
+            EXPECT_EQ(run.err, QString());
         }
-        // Nothing of what failed is written; the sample is saved whenever the watermark could be used.
-        const QStringList written = QDir(output).entryList(QDir::Files | QDir::System | QDir::Hidden);
-        const bool watermarkUsable = c.exitCode != 2 && setup.watermark.isEmpty();
-        EXPECT_EQ(written, watermarkUsable ? QStringList{QFileInfo(sample).fileName()} : QStringList{});
+        // Nothing of what failed is written; the rest is saved whenever the watermark could be used.
+        QStringList written = QDir(output).entryList(QDir::Files | QDir::System | QDir::Hidden);
+        const bool watermarkUsable = c.exitCode == 0 || (c.exitCode == 1 && setup.watermark.isEmpty());
+        QStringList expected = setup.alsoSaved;
+        if (watermarkUsable) expected << QFileInfo(sample).fileName();
+        else expected.clear();
+        written.sort();
+        expected.sort();
+        EXPECT_EQ(written, expected);
     }
 }

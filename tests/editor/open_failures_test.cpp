@@ -77,7 +77,7 @@ TEST(OpenFailures, DocumentsWithoutLayersRefuseAPasteAndSaySo) {
             EXPECT_NE(failure.description().find("cannot hold layers"), std::string::npos) << failure.description();
             EXPECT_NE(failure.description().find(file), std::string::npos) << failure.description();
         }
-        EXPECT_EQ(document->layers().count(), 0);
+        EXPECT_EQ(document->layers().count(), 1);  // its picture alone, as the Background: nothing was added
         document->close(platform::CloseWithoutSaving);
     }
 }

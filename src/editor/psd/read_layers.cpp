@@ -65,6 +65,10 @@ void interpretRecordBlock(const char* key, ByteCursor block, LayerInfo& layer) {
         if (type == 3) layer.kind = LayerKind::GroupEnd;
     } else if (std::memcmp(key, "iOpa", 4) == 0) {
         if (block.remaining() >= 1) layer.fillOpacity = block.u8("fill opacity");
+    } else if (isEffectsKey(key)) {
+        layer.hasEffects = true;
+    } else if (isAdjustmentOrFillKey(key)) {
+        layer.isAdjustmentOrFill = true;
     }
 }
 

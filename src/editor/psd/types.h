@@ -72,6 +72,10 @@ struct LayerInfo {
     bool hasPixelMask = false;
     Rect maskBounds;
     uint8_t maskDefaultColor = 0;
+    // What the record's stored pixels do not show by themselves: effects drawn around them (drop
+    // shadow, stroke...), and adjustment or fill layers, which act on or paint the layers below.
+    bool hasEffects = false;
+    bool isAdjustmentOrFill = false;
 };
 
 // One decoded channel: width*height samples in native byte order (uint8_t for 8-bit, uint16_t for
