@@ -7,6 +7,8 @@
 #include "job/run_observer.h"
 #include "job/run_steps.h"
 
+#include <QString>
+#include <string>
 #include <utility>
 
 namespace stampwell::job {
@@ -27,14 +29,24 @@ public:
 
     void fail(const Failure& failure, int line) {
         failed_ = true;
-        observer_.reportFailure(failure, kRunLocation, line);
+        observer_.reportFailure(namingConcern(failure), kRunLocation, line);
     }
+
+    // The file the following steps work on: a failure whose text does not name it gets it in
+    // front, so that every report says which document failed, also where nothing else shows it.
+    void concerning(const QString& path) { concern_ = path.toStdString(); }
 
     bool failed() const { return failed_; }
 
 private:
+    Failure namingConcern(const Failure& failure) const {
+        if (concern_.empty() || failure.description().find(concern_) != std::string::npos) return failure;
+        return Failure(failure.number(), "'" + concern_ + "': " + failure.description());
+    }
+
     RunObserver& observer_;
     bool failed_ = false;
+    std::string concern_;
 };
 
 // The trap's reporter for the steps that report every failure and carry on (the finish).

@@ -42,6 +42,7 @@ bool WatermarkSession::prepare(const QString& watermarkPath, RunObserver& observ
     steps.step(SetRulerUnits, [&] { editor().preferences().setRulerUnits(static_cast<int>(platform::RulerUnit::Pixels)); });
     steps.step(SetTypeUnits, [&] { editor().preferences().setTypeUnits(static_cast<int>(platform::TypeUnit::Pixels)); });
     steps.step(SetDisplayDialogs, [&] { editor().setDisplayDialogs(static_cast<int>(platform::DialogMode::None)); });
+    steps.concerning(watermarkPath);
     steps.step(OpenWatermark, [&] { watermark_ = editor().open(watermarkPath.toStdString()); });
     steps.step(ActivateWatermarkTopLayer, [&] { watermark_->setActiveLayer(watermark_->layers().item(1)); });
     steps.step(MergeWatermark, [&] {
@@ -64,6 +65,7 @@ EntryResult WatermarkSession::processEntry(int position, RunObserver& observer) 
     bool saved = false;
 
     steps.step(ReadEntry, [&] { result.path = inputs_.entryText(position); });
+    steps.concerning(result.path);
     steps.step(ShowProgress, [&] {
         const double percent = static_cast<double>(position) / inputs_.entryCount() * 100.0;
         observer.setProgress(percent, QStringLiteral("Processing: ") + FileNameOf(result.path));

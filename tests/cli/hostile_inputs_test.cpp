@@ -176,6 +176,14 @@ void addDocumentWatermarks(std::vector<Case>& cases) {
 
 std::vector<Case> cases() {
     std::vector<Case> all = {
+        {"document whose colours cannot be converted, under -q",
+         [](const QDir& scratch, RunSetup& setup) {
+             setup.named = scratch.filePath("profiled.psd");
+             writeBytes(setup.named, tiny::psd({4, 4, {}, false, tiny::emptyRgbProfile()}));
+             setup.documents << setup.named;
+             setup.extraArguments << "-q";
+         },
+         1, "the colour conversion could not be set up"},
         {"FIFO as a document",
          [](const QDir& scratch, RunSetup& setup) {
              setup.named = scratch.filePath("pipe.psd");

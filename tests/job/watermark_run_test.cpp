@@ -122,6 +122,7 @@ TEST_F(WatermarkRun, FailureWhilePreparingProcessesNoEntryAndShowsNoDone) {
 
     EXPECT_EQ(script.log(), concat({kPreparation, kFinish}));
     EXPECT_EQ(observer.reportLines(), std::vector<int>{111});
+    EXPECT_EQ(observer.reports[0].description, "'/in/w.psd': fake failure: w.psd.copy");
     EXPECT_TRUE(observer.messages.empty());
     EXPECT_EQ(summary.status, RunStatus::PreparationFailed);
     EXPECT_EQ(observer.progress, (std::vector<std::pair<double, QString>>{{0, "Progress Bar"}}));
@@ -153,6 +154,8 @@ TEST_F(WatermarkRun, FailingPreparationStepsFinishOnlyWhatWasSetUp) {
         runWatermarkJob(inputs, files, freshFactory, freshObserver);
         EXPECT_EQ(freshScript.log(), c.log) << c.line;
         EXPECT_EQ(freshObserver.reportLines(), std::vector<int>{c.line});
+        // Failures with the watermark name it; attaching the editor concerns no file.
+        EXPECT_EQ(freshObserver.reports[0].description.contains("/in/w.psd"), c.line == 80);
         EXPECT_TRUE(freshObserver.messages.empty());
     }
 }
@@ -172,6 +175,9 @@ TEST_F(WatermarkRun, FirstFailingStepAbandonsTheEntryWithoutSaving) {
         runWatermarkJob(inputs, files, freshFactory, freshObserver);
 
         EXPECT_EQ(freshObserver.reportLines(), std::vector<int>{line}) << failingCall;
+        // The editor's text names only "a.psd"; the report names the document in full.
+        EXPECT_TRUE(freshObserver.reports[0].description.startsWith("'/in/a.psd': fake failure"))
+            << freshObserver.reports[0].description.toStdString();
         const Log log = freshScript.log();
         EXPECT_EQ(freshScript.saved(), std::vector<std::string>{"/out/b.psd"}) << failingCall;
         EXPECT_NE(std::find(log.begin(), log.end(), "a.psd.close(2)"), log.end()) << failingCall;
