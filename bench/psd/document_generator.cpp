@@ -9,6 +9,7 @@
 
 #include "editor/psd/big_endian.h"
 #include "editor/psd/packbits.h"
+#include "editor/psd/resource_ids.h"
 
 namespace stampwell::psd::bench {
 
@@ -101,7 +102,7 @@ void writeMerged(const GeneratedDocument& s, std::ofstream& file) {
     file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
 }
 
-// A 160-pixel-wide grey JPEG thumbnail resource (1036), as Photoshop saves one with every file.
+// A 160-pixel-wide grey JPEG thumbnail resource, as Photoshop saves one with every file.
 std::vector<uint8_t> thumbnailResource(const GeneratedDocument& s) {
     const uint32_t w = 160, h = std::max<uint32_t>(1, 160 * s.height / s.width);
     jpeg_compress_struct info{};
@@ -139,7 +140,7 @@ std::vector<uint8_t> thumbnailResource(const GeneratedDocument& s) {
     std::vector<uint8_t> block;
     ByteWriter b(block);
     b.tag("8BIM");
-    b.u16(1036);
+    b.u16(resource_id::Thumbnail);
     b.u16(0);
     b.u32(uint32_t(data.size()));
     b.bytes(data);

@@ -18,7 +18,7 @@ Failure currentFailure() {
     } catch (const Failure& failure) {
         return failure;
     } catch (const std::bad_alloc&) {
-        return Failure(7, "Out of memory");
+        return Failure(failure_number::OutOfMemory, "Out of memory");
     } catch (const std::exception& error) {
         return Failure(failure_number::InvalidProcedureCall, error.what());
     }

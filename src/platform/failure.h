@@ -10,11 +10,12 @@ namespace stampwell {
 namespace failure_number {
 inline constexpr int InvalidProcedureCall = 5;
 inline constexpr int Overflow = 6;
+inline constexpr int OutOfMemory = 7;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int PathNotFound = 76;
 inline constexpr int InvalidPropertyValue = 380;
 inline constexpr int DialogResultTooLong = 20476;
-// Failures raised by the embedded image editor and its codec.
+// Failures raised by the embedded image editor, the codec's errors included once it has worded them.
 inline constexpr int EditorFailure = 1000;
 }  // namespace failure_number
 

@@ -4,6 +4,7 @@
 
 #include "editor/psd/document.h"
 #include "editor/psd/error.h"
+#include "editor/psd/resource_ids.h"
 #include "editor/psd/thumbnail.h"
 #include "thumbnailer/box_downsampler.h"
 #include "thumbnailer/display_planes.h"
@@ -32,10 +33,10 @@ Picture fromMergedImage(const psd::Document& document, uint32_t longest) {
 }
 
 std::optional<psd::RgbPicture> embeddedPicture(const psd::Document& document) {
-    for (uint16_t id : {uint16_t(1036), uint16_t(1033)}) {
+    for (uint16_t id : {psd::resource_id::Thumbnail, psd::resource_id::OldThumbnail}) {
         std::optional<std::vector<uint8_t>> resource = document.resourceData(id);
         if (!resource) continue;
-        if (auto picture = psd::readThumbnailResource(resource->data(), resource->size(), id == 1033)) return picture;
+        if (auto picture = psd::readThumbnailResource(resource->data(), resource->size(), id == psd::resource_id::OldThumbnail)) return picture;
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "corpus.h"
 
 #include "editor/psd/big_endian.h"
+#include "editor/psd/resource_ids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,29 +243,29 @@ void checkLayerResources(const Document& original, const Document& result, size_
     auto before = resourcesOf(original.path());
     auto after = resourcesOf(result.path());
     const size_t records = result.layers().size();
-    if (before.count(1026) && before[1026].size() == original.layers().size() * 2) {
-        EXPECT_EQ(after[1026].size(), records * 2);
-        EXPECT_EQ(after[1026][index * 2] | after[1026][index * 2 + 1], 0);
+    if (before.count(resource_id::LayerGroups) && before[resource_id::LayerGroups].size() == original.layers().size() * 2) {
+        EXPECT_EQ(after[resource_id::LayerGroups].size(), records * 2);
+        EXPECT_EQ(after[resource_id::LayerGroups][index * 2] | after[resource_id::LayerGroups][index * 2 + 1], 0);
     }
-    if (before.count(1072) && before[1072].size() == original.layers().size()) {
-        EXPECT_EQ(after[1072].size(), records);
-        EXPECT_EQ(after[1072][index], 1);
+    if (before.count(resource_id::LayerGroupsEnabled) && before[resource_id::LayerGroupsEnabled].size() == original.layers().size()) {
+        EXPECT_EQ(after[resource_id::LayerGroupsEnabled].size(), records);
+        EXPECT_EQ(after[resource_id::LayerGroupsEnabled][index], 1);
     }
-    if (before.count(1044)) {
-        uint32_t seed = loadU32(after[1044].data());
+    if (before.count(resource_id::LayerIdSeed)) {
+        uint32_t seed = loadU32(after[resource_id::LayerIdSeed].data());
         for (const auto& l : result.layers())
             if (l.layerId) {
                 EXPECT_LE(*l.layerId, seed);
             }
         EXPECT_EQ(seed, *result.layers()[index].layerId);
     }
-    if (before.count(1036)) {
-        ASSERT_GE(after[1036].size(), 28u);
-        EXPECT_EQ(loadU32(&after[1036][4]), loadU32(&before[1036][4]));  // width kept
-        EXPECT_EQ(loadU32(&after[1036][8]), loadU32(&before[1036][8]));  // height kept
-        EXPECT_EQ(loadU32(&after[1036][20]), after[1036].size() - 28);
-        EXPECT_EQ(after[1036][28], 0xFF);
-        EXPECT_EQ(after[1036][29], 0xD8);
+    if (before.count(resource_id::Thumbnail)) {
+        ASSERT_GE(after[resource_id::Thumbnail].size(), 28u);
+        EXPECT_EQ(loadU32(&after[resource_id::Thumbnail][4]), loadU32(&before[resource_id::Thumbnail][4]));  // width kept
+        EXPECT_EQ(loadU32(&after[resource_id::Thumbnail][8]), loadU32(&before[resource_id::Thumbnail][8]));  // height kept
+        EXPECT_EQ(loadU32(&after[resource_id::Thumbnail][20]), after[resource_id::Thumbnail].size() - 28);
+        EXPECT_EQ(after[resource_id::Thumbnail][28], 0xFF);
+        EXPECT_EQ(after[resource_id::Thumbnail][29], 0xD8);
     }
     (void)added;
 }

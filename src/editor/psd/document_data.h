@@ -93,7 +93,7 @@ struct DocumentData {
 
     double resolutionPpi = 72.0;
     std::vector<uint8_t> icc;
-    std::optional<bool> realMergedFlag;  // resource 1057, when present
+    std::optional<bool> realMergedFlag;  // the version info resource, when present
     std::optional<int> targetLayer;
 
     // The pending edit.

@@ -1,6 +1,7 @@
 #include "editor/psd/big_endian.h"
 #include "editor/psd/channel_encoder.h"
 #include "editor/psd/document.h"
+#include "editor/psd/resource_ids.h"
 #include "editor/psd/document_data.h"
 #include "editor/psd/layer_section_writer.h"
 #include "editor/psd/merged_decoder.h"
@@ -69,7 +70,7 @@ BuiltLayer backgroundLayer(const DocumentData& d, uint32_t id) {
 }
 
 std::optional<std::vector<uint8_t>> newThumbnail(const DocumentData& d, const NewLayer& layer) {
-    const ResourceBlock* r = d.resource(1036);
+    const ResourceBlock* r = d.resource(resource_id::Thumbnail);
     const bool visible = layer.bottom > 0 && layer.right > 0 && layer.top < int64_t(d.height) &&
                          layer.left < int64_t(d.width) && layer.bottom > layer.top && layer.right > layer.left;
     if (!r || !visible) return std::nullopt;  // nothing to show: keep the old JPEG rather than recompress it

@@ -2,6 +2,7 @@
 
 #include "editor/psd/byte_cursor.h"
 #include "editor/psd/document_data.h"
+#include "editor/psd/resource_ids.h"
 
 namespace stampwell::psd {
 
@@ -46,10 +47,10 @@ void interpretVersionInfo(DocumentData& d, const ResourceBlock& r) {
 void interpret(DocumentData& d, const ResourceBlock& r) {
     const uint8_t* p = d.file->data() + r.dataOffset;
     switch (r.id) {
-        case 1005: interpretResolution(d, r); break;
-        case 1039: d.icc.assign(p, p + r.dataSize); break;
-        case 1057: interpretVersionInfo(d, r); break;
-        case 1024:
+        case resource_id::ResolutionInfo: interpretResolution(d, r); break;
+        case resource_id::IccProfile: d.icc.assign(p, p + r.dataSize); break;
+        case resource_id::VersionInfo: interpretVersionInfo(d, r); break;
+        case resource_id::LayerState:
             if (r.dataSize >= 2) d.targetLayer = loadU16(p);
             break;
         default: break;

@@ -4,6 +4,7 @@
 
 #include "editor/psd/big_endian.h"
 #include "editor/psd/error.h"
+#include "editor/psd/resource_ids.h"
 
 namespace stampwell::psd {
 
@@ -31,21 +32,21 @@ std::optional<std::vector<uint8_t>> changedData(const DocumentData& d, const Res
     std::vector<uint8_t> data;
     ByteWriter w(data);
     switch (r.id) {
-        case 1024:  // the new top record becomes the selected layer, as after a paste
+        case resource_id::LayerState:  // the new top record becomes the selected layer, as after a paste
             if (r.dataSize != 2) return std::nullopt;
             w.u16(uint16_t(e.insertAt + e.addedRecords - 1));
             return data;
-        case 1026: return perRecordEntries(d, r, e, 2, 0);
-        case 1072: return perRecordEntries(d, r, e, 1, 1);
-        case 1044:
+        case resource_id::LayerGroups: return perRecordEntries(d, r, e, 2, 0);
+        case resource_id::LayerGroupsEnabled: return perRecordEntries(d, r, e, 1, 1);
+        case resource_id::LayerIdSeed:
             if (r.dataSize != 4) return std::nullopt;
             w.u32(e.newestLayerId);
             return data;
-        case 1069:
+        case resource_id::LayerSelectionIds:
             w.u16(1);
             w.u32(e.newestLayerId);
             return data;
-        case 1036: return e.thumbnail;
+        case resource_id::Thumbnail: return e.thumbnail;
         default: return std::nullopt;
     }
 }
@@ -66,7 +67,7 @@ uint32_t largestLayerId(const DocumentData& d) {
     uint32_t largest = 0;
     for (const auto& layer : d.layers)
         if (layer.layerId) largest = std::max(largest, *layer.layerId);
-    if (const ResourceBlock* seed = d.resource(1044); seed && seed->dataSize == 4)
+    if (const ResourceBlock* seed = d.resource(resource_id::LayerIdSeed); seed && seed->dataSize == 4)
         largest = std::max(largest, loadU32(d.file->data() + seed->dataOffset));
     return largest;
 }

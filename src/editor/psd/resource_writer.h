@@ -13,7 +13,7 @@ struct ResourceEdit {
     size_t insertAt = 0;          // record index of the first new record
     size_t addedRecords = 0;
     uint32_t newestLayerId = 0;   // the id of the top new record
-    std::optional<std::vector<uint8_t>> thumbnail;  // new 1036 data, when it could be rebuilt
+    std::optional<std::vector<uint8_t>> thumbnail;  // new thumbnail data, when it could be rebuilt
 };
 
 // The image resources section (length field included), changed blocks rebuilt in place.

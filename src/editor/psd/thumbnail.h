@@ -14,7 +14,7 @@ struct RgbPicture {
     std::vector<uint8_t> pixels;
 };
 
-// The picture a thumbnail resource holds (1036; the old 1033 keeps its pixels in BGR order).
+// The picture a thumbnail resource holds (the old kind keeps its pixels in BGR order).
 // Nothing when it cannot be read.
 std::optional<RgbPicture> readThumbnailResource(const uint8_t* resource, size_t size, bool bgrOrder);
 
