@@ -10,6 +10,7 @@
 #include "editor/psd/output_sink.h"
 #include "editor/psd/resource_writer.h"
 #include "editor/psd/thumbnail.h"
+#include "editor/psd/zip_background.h"
 
 namespace stampwell::psd {
 
@@ -33,8 +34,10 @@ BuiltLayer watermarkLayer(const DocumentData& d, const NewLayer& layer, uint32_t
 }
 
 // A flat document's picture as a Background record. RLE and raw merged channels are stored just as
-// a layer channel is, so their bytes are copied; ZIP ones are decoded and re-encoded.
-std::vector<Piece> backgroundChannel(const DocumentData& d, uint16_t ch, const std::vector<uint64_t>& rleEnds) {
+// a layer channel is, so their bytes are copied; ZIP ones are decoded and encoded as RLE while
+// they are written.
+std::vector<Piece> backgroundChannel(const DocumentData& d, uint16_t ch, const std::vector<uint64_t>& rleEnds,
+                                     const std::shared_ptr<ZipBackground>& zip) {
     const uint64_t rows = d.height;
     if (d.merged.compression == Compression::Raw)
         return {Piece::made({0, 0}), Piece::input(d.merged.channelDataOffsets[ch], d.merged.rowBytes * rows)};
@@ -44,14 +47,7 @@ std::vector<Piece> backgroundChannel(const DocumentData& d, uint16_t ch, const s
         return {Piece::made({0, 1}), Piece::input(d.merged.rowTableOffset + ch * rows * countWidth, rows * countWidth),
                 Piece::input(start, rleEnds[ch] - start)};
     }
-    std::vector<uint8_t> stored(d.merged.rowBytes * rows);
-    readMergedRowsStored(d, ch, 0, d.height, stored.data());
-    std::vector<uint8_t> rle = encodeRleChannel(stored.data(), d.width, d.height, d.depth, d.version == 2);
-    if (rle.empty()) {
-        rle = {0, 0};
-        rle.insert(rle.end(), stored.begin(), stored.end());
-    }
-    return {Piece::made(std::move(rle))};
+    return {Piece::produced(zip->channelSize(ch), [zip, ch](OutputSink& out) { zip->write(ch, out); })};
 }
 
 BuiltLayer backgroundLayer(const DocumentData& d, uint32_t id) {
@@ -61,10 +57,13 @@ BuiltLayer backgroundLayer(const DocumentData& d, uint32_t id) {
     built.flags = 0x09;
     built.nameSource = "bgnd";
     built.layerId = id;
-    std::vector<uint64_t> ends = d.merged.compression == Compression::Rle ? rleChannelEnds(d) : std::vector<uint64_t>{};
+    const Compression compression = d.merged.compression;
+    std::vector<uint64_t> ends = compression == Compression::Rle ? rleChannelEnds(d) : std::vector<uint64_t>{};
+    std::shared_ptr<ZipBackground> zip;
+    if (compression != Compression::Raw && compression != Compression::Rle) zip = std::make_shared<ZipBackground>(d);
     for (int16_t ch = 0; ch < colorChannelsOf(d.mode); ++ch) {
         built.channelIds.push_back(ch);
-        built.channelData.push_back(backgroundChannel(d, uint16_t(ch), ends));
+        built.channelData.push_back(backgroundChannel(d, uint16_t(ch), ends, zip));
     }
     return built;
 }

@@ -129,6 +129,8 @@ void emit(OutputSink& out, const std::vector<Piece>& pieces) {
     for (const auto& p : pieces) {
         if (p.fromInput)
             out.copyFromInput(p.offset, p.length);
+        else if (p.produce)
+            p.produce(out);
         else
             out.write(p.bytes);
     }

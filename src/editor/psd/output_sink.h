@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -56,17 +57,22 @@ private:
     std::ostream& out_;
 };
 
-// A piece of output: either bytes made by the writer or a range of the input.
+// A piece of output: bytes made by the writer, a range of the input, or bytes of a known length
+// produced only while the piece is written (too many to hold in memory).
 struct Piece {
     std::vector<uint8_t> bytes;
     uint64_t offset = 0;
     uint64_t length = 0;
     bool fromInput = false;
+    std::function<void(OutputSink&)> produce;
 
-    static Piece input(uint64_t offset, uint64_t length) { return {{}, offset, length, true}; }
+    static Piece input(uint64_t offset, uint64_t length) { return {{}, offset, length, true, {}}; }
     static Piece made(std::vector<uint8_t> bytes) {
         uint64_t n = bytes.size();
-        return {std::move(bytes), 0, n, false};
+        return {std::move(bytes), 0, n, false, {}};
+    }
+    static Piece produced(uint64_t length, std::function<void(OutputSink&)> produce) {
+        return {{}, 0, length, false, std::move(produce)};
     }
     uint64_t size() const { return length; }
 };
