@@ -34,11 +34,13 @@ CHANNELS = {"gray": 1, "rgb": 3, "cmyk": 4}
 OWN_LAYERS_DIFFER = "own layers differ"
 
 
-def generated(mode, depth, suffix=".psd"):
-    """A document ImageMagick makes: a seeded plasma, so every pixel under the watermark differs."""
+def generated(mode, depth, suffix=".psd", compression="None"):
+    """A document ImageMagick makes: a seeded plasma, so every pixel under the watermark differs. The
+    added layer is compressed as the document's own layers are."""
     colour = {"rgb": [], "gray": ["-colorspace", "Gray"], "cmyk": ["-colorspace", "CMYK"]}[mode]
-    return ("%s%d%s" % (mode, depth, suffix),
-            ["-seed", "7", "-size", "640x480", "plasma:fractal", *colour, "-depth", str(depth)])
+    return ("%s%d_%s%s" % (mode, depth, compression.lower(), suffix),
+            ["-seed", "7", "-size", "640x480", "plasma:fractal", *colour, "-depth", str(depth),
+             "-compress", compression])
 
 
 # (document, where it comes from, the editors expected to open it). GIMP 2.10 opens neither PSB
@@ -47,9 +49,10 @@ def generated(mode, depth, suffix=".psd"):
 CASES = [
     (*generated("rgb", 8), {KRITA, GIMP}),
     (*generated("rgb", 16), {KRITA, GIMP}),
-    (*generated("rgb", 16, ".psb"), {KRITA}),
-    (*generated("gray", 8), {KRITA, GIMP}),
+    (*generated("rgb", 16, ".psb", "RLE"), {KRITA}),
+    (*generated("gray", 8, ".psd", "Zip"), {KRITA, GIMP}),
     (*generated("gray", 16), {KRITA, GIMP}),
+    (*generated("gray", 16, ".psd", "Zip"), {KRITA, GIMP}),
     (*generated("cmyk", 8), {KRITA, GIMP}),
     (*generated("cmyk", 16), {KRITA}),
     ("krita51_rgb16_2layers.psd", "corpus", {KRITA, GIMP}),
@@ -82,12 +85,16 @@ def render_target(folder, name, renderer):
     return os.path.join(folder, renderer.lower(), os.path.splitext(name)[0] + extension)
 
 
+def export_with_krita(session, source, target):
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    subprocess.run(["krita", "--export", "--export-filename", target, source], env=session.environment(),
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+
+
 def render_with_krita(session, pairs):
+    # One at a time: starts running side by side lose exports, and on two cores gain nothing.
     for source, target in pairs:
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        subprocess.run(["krita", "--export", "--export-filename", target, source], env=session.environment(),
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       timeout=120)
+        export_with_krita(session, source, target)
 
 
 def scheme_string(text):
