@@ -7,7 +7,7 @@
 #include "editor/editor_error.h"
 #include "editor/file_stream.h"
 #include "editor/image_files.h"
-#include "editor/new_psd_writer.h"
+#include "editor/new_psd_document.h"
 #include "editor/psd_source.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "editor/application.h"
 #include "editor/color_conversion.h"
 #include "editor/compositor.h"
-#include "editor/new_psd_writer.h"
+#include "editor/new_psd_document.h"
 #include "test_support.h"
 #include "watermark_files.h"
 

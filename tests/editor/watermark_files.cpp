@@ -3,7 +3,7 @@
 #include "editor/color_conversion.h"
 #include "editor/compositor.h"
 #include "editor/image_files.h"
-#include "editor/new_psd_writer.h"
+#include "editor/new_psd_document.h"
 
 #include <fstream>
 

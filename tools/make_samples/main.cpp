@@ -9,7 +9,7 @@
 #include "editor/color_conversion.h"
 #include "editor/compositor.h"
 #include "editor/file_stream.h"
-#include "editor/new_psd_writer.h"
+#include "editor/new_psd_document.h"
 
 #include <filesystem>
 #include <iostream>

@@ -7,7 +7,7 @@ namespace stampwell::psd {
 
 namespace {
 
-// Record blocks are padded to 4 with the padding counted in the length, as Photoshop does.
+// Record blocks are padded to 4 with the padding counted in the length, as other writers do.
 void block(ByteWriter& w, const char (&key)[5], const std::vector<uint8_t>& data) {
     w.tag("8BIM");
     w.tag(key);
@@ -32,6 +32,19 @@ std::vector<uint8_t> u32Data(uint32_t v) {
     return data;
 }
 
+// A folder record names the blend mode it passes through; the divider that closes a group has only
+// its type.
+std::vector<uint8_t> sectionData(uint32_t type) {
+    std::vector<uint8_t> data;
+    ByteWriter w(data);
+    w.u32(type);
+    if (type != 3) {
+        w.tag("8BIM");
+        w.tag("pass");
+    }
+    return data;
+}
+
 std::vector<uint8_t> extraData(const BuiltLayer& layer) {
     std::vector<uint8_t> extra;
     ByteWriter w(extra);
@@ -44,9 +57,10 @@ std::vector<uint8_t> extraData(const BuiltLayer& layer) {
     w.bytes(reinterpret_cast<const uint8_t*>(pascal.data()), pascal.size());
     w.padTo(start, 4);
     block(w, "luni", unicodeName(layer.name));
-    std::vector<uint8_t> source(layer.nameSource, layer.nameSource + 4);
-    block(w, "lnsr", source);
-    block(w, "lyid", u32Data(layer.layerId));
+    if (layer.nameSource) block(w, "lnsr", std::vector<uint8_t>(layer.nameSource, layer.nameSource + 4));
+    if (layer.layerId) block(w, "lyid", u32Data(*layer.layerId));
+    if (layer.sectionDivider) block(w, "lsct", sectionData(*layer.sectionDivider));
+    if (layer.fillOpacity < 255) block(w, "iOpa", {layer.fillOpacity});
     return extra;
 }
 
@@ -65,9 +79,9 @@ std::vector<uint8_t> buildLayerRecord(const BuiltLayer& layer, bool psb) {
         w.length(totalSize(layer.channelData[i]), psb ? 8 : 4);
     }
     w.tag("8BIM");
-    w.tag("norm");
-    w.u8(255);
-    w.u8(0);
+    w.bytes(reinterpret_cast<const uint8_t*>(layer.blendMode), 4);
+    w.u8(layer.opacity);
+    w.u8(0);  // not clipped
     w.u8(layer.flags);
     w.u8(0);
     std::vector<uint8_t> extra = extraData(layer);

@@ -1,8 +1,9 @@
 #pragma once
 
-// Writes a whole new PSD or PSB document from layers held in memory: the form a document takes once
-// it no longer mirrors a file (opened from a plain image, or flattened), and the way the bundled
-// samples are made. Editing an existing PSD keeps its bytes through the codec instead.
+// A whole new PSD or PSB document from layers held in memory: the form a document takes once it no
+// longer mirrors a file (opened from a plain image, or flattened), and the way the bundled samples
+// are made. The layer tree is laid out as records here; the codec encodes and writes them. Editing
+// an existing PSD keeps its bytes through the codec instead.
 
 #include "editor/color_mode.h"
 #include "editor/layer_tree.h"
@@ -27,11 +28,8 @@ struct NewPsdDocument {
     const LayerNode* target = nullptr;   // the layer to open as the active one, if any
 };
 
-// Throws Failure when the document cannot be represented (size limits, a layer not in memory) or
-// when the stream fails.
+// Throws Failure when a layer is not in memory or the merged picture does not match the document;
+// psd::Error when the codec cannot represent the document (size limits) or the stream fails.
 void writeNewPsd(std::ostream& out, const NewPsdDocument& document);
-
-// PackBits, as PSD compresses each row.
-std::vector<std::uint8_t> packBitsRow(const std::uint8_t* row, std::size_t length);
 
 }  // namespace stampwell::editor
