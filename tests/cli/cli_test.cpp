@@ -109,8 +109,9 @@ TEST(Cli, ListFileNamesJoinThePathsInOrder) {
     EXPECT_EQ(lines.exitCode, 0) << lines.err.toStdString();
     EXPECT_EQ(lines.out, QStringList({expected[0], expected[2], expected[3], expected[4]}).join('\n') + '\n');
 
-    const CliResult shard = runCli({"--list", "--shard", "1/2", "--files-from", "-", "-0"},
-                                   QByteArray("given.psd\0odd\nname.psd\0tree\0last.psd", 40));
+    static const char names[] = "given.psd\0odd\nname.psd\0tree\0last.psd";
+    const CliResult shard =
+        runCli({"--list", "--shard", "1/2", "--files-from", "-", "-0"}, QByteArray(names, sizeof names - 1));
     EXPECT_EQ(shard.out, QStringList({expected[1], expected[3]}).join('\n') + '\n');
 
     const CliResult idle = runCli({"--shard", "5/6", "-w", "none", "-o", "none", "given.psd"});
