@@ -32,6 +32,7 @@ KRITA, GIMP = "Krita", "GIMP"
 LARGEST_STEP, MEAN_STEP = 3.0, 0.5
 CHANNELS = {"gray": 1, "rgb": 3, "cmyk": 4}
 OWN_LAYERS_DIFFER = "own layers differ"
+KRITA_ATTEMPTS = 3
 
 
 def generated(mode, depth, suffix=".psd", compression="None"):
@@ -86,9 +87,17 @@ def render_target(folder, name, renderer):
 
 
 def export_with_krita(session, source, target):
+    """Now and then, on a busy machine, a start of Krita 5.1 ends with status 0 and writes nothing; the
+    same start again writes the file. Its output is kept beside the renders."""
     os.makedirs(os.path.dirname(target), exist_ok=True)
-    subprocess.run(["krita", "--export", "--export-filename", target, source], env=session.environment(),
-                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+    with open(os.path.join(os.path.dirname(os.path.dirname(target)), "krita.log"), "a") as log:
+        for attempt in range(KRITA_ATTEMPTS):
+            log.write("== %s -> %s, attempt %d\n" % (source, target, attempt + 1))
+            log.flush()
+            subprocess.run(["krita", "--export", "--export-filename", target, source], env=session.environment(),
+                           stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, timeout=180)
+            if os.path.exists(target):
+                return
 
 
 def render_with_krita(session, pairs):
