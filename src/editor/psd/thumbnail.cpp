@@ -1,89 +1,41 @@
 #include "editor/psd/thumbnail.h"
 
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <utility>
-#include <jpeglib.h>
 
 #include "editor/psd/big_endian.h"
 #include "editor/psd/display_colour.h"
+#include "editor/psd/jpeg_codec.h"
 
 namespace stampwell::psd {
 
 namespace {
 
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
+// Thumbnails are small: a larger picture is no thumbnail of ours to repaint.
+constexpr uint32_t largestThumbnailSide = 4096;
 
-void onJpegError(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
-void quietly(j_common_ptr, int) {}
-
-// Plain C structures only between setjmp and longjmp, so nothing needs unwinding.
 bool decodeJpeg(const uint8_t* data, size_t size, RgbPicture& out) {
-    jpeg_decompress_struct info{};
-    JpegError error{};
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = onJpegError;
-    error.manager.emit_message = quietly;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    if (info.output_width > 4096 || info.output_height > 4096 || info.output_components != 3) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    out.width = info.output_width;
-    out.height = info.output_height;
-    out.pixels.resize(size_t(out.width) * out.height * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out.pixels.data() + size_t(info.output_scanline) * out.width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
+    JpegReading reading;
+    reading.rgbOnly = true;
+    reading.accept = [&out](const JpegHeader& h) {
+        if (h.width > largestThumbnailSide || h.height > largestThumbnailSide) return false;
+        out.width = h.width;
+        out.height = h.height;
+        out.pixels.resize(size_t(out.width) * out.height * 3);
+        return true;
+    };
+    reading.row = [&out](uint32_t y, const uint8_t* samples) {
+        std::memcpy(out.pixels.data() + size_t(y) * out.width * 3, samples, size_t(out.width) * 3);
+    };
+    std::string whyNot;
+    return readJpeg(data, size, reading, whyNot).has_value();
 }
 
 bool encodeJpeg(const RgbPicture& image, std::vector<uint8_t>& out) {
-    jpeg_compress_struct info{};
-    JpegError error{};
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = onJpegError;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_compress(&info);
-        std::free(buffer);
-        return false;
-    }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = image.width;
-    info.image_height = image.height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(image.pixels.data()) + size_t(info.next_scanline) * image.width * 3;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    out.assign(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
+    std::string whyNot;
+    std::optional<std::vector<uint8_t>> jpeg = writeJpeg(image.pixels.data(), image.width, image.height, JpegWriting{}, whyNot);
+    if (!jpeg) return false;
+    out = std::move(*jpeg);
     return true;
 }
 
