@@ -5,6 +5,7 @@
 // threads (one per worker); one object is used by one thread at a time.
 
 #include "editor/atomic_save.h"
+#include "editor/color_conversion.h"
 #include "editor/raster.h"
 #include "platform/failure.h"
 #include "platform/image_editor.h"
@@ -17,11 +18,20 @@ namespace stampwell::editor {
 
 class EmbeddedDocument;
 
+// The clipboard converted for the documents it was last pasted into: a run pastes one watermark
+// into document after document of the same mode and depth.
+struct ClipboardConversion {
+    ColorSpace space;
+    int depth = 8;
+    Raster pixels;
+};
+
 struct ApplicationState {
     int rulerUnits = static_cast<int>(platform::RulerUnit::Pixels);
     int typeUnits = static_cast<int>(platform::TypeUnit::Points);
     int displayDialogs = static_cast<int>(platform::DialogMode::All);
     std::optional<RgbaImage> clipboard;
+    std::optional<ClipboardConversion> clipboardConverted;  // of the clipboard as it is now
     std::vector<std::shared_ptr<EmbeddedDocument>> documents;
     std::weak_ptr<EmbeddedDocument> activeDocument;
     SaveFaults saveFaults;

@@ -128,6 +128,49 @@ TEST_F(EditingLayers, PasteGoesAboveTheActiveLayerAndBecomesActive) {
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(flat.at(2 + 3, 3 + 3)[c], artwork.at(12 + 3, 3)[c], 0.5f / 255) << c;
 }
 
+// The pasted layer's pixels, with the clipboard as `app` holds it now.
+Raster pastedPixels(platform::EditorApplication& app, const std::string& path) {
+    auto document = app.open(path);
+    document->paste();
+    const auto embedded = std::dynamic_pointer_cast<EmbeddedDocument>(document);
+    Raster pixels = embedded->nodeOf(*document->activeLayer())->pixels;
+    document->close(platform::CloseWithoutSaving);
+    return pixels;
+}
+
+bool samePixels(const Raster& a, const Raster& b) {
+    if (a.width() != b.width() || a.height() != b.height() || a.depth() != b.depth() || a.planeCount() != b.planeCount())
+        return false;
+    for (int p = 0; p < a.planeCount(); ++p)
+        if (a.plane(p) != b.plane(p)) return false;
+    return true;
+}
+
+// A run converts the clipboard once for documents of one kind; a document of another mode or depth,
+// or a new copy, must not get pixels converted for what came before.
+TEST_F(EditingLayers, EveryPasteHoldsTheLatestCopyInTheTargetsModeAndDepth) {
+    REQUIRE_CORPUS(corpusFolder().empty(), STAMPWELL_CORPUS_DIR "/psd");
+    const platform::Region left{{0, 0}, {12, 0}, {12, 8}, {0, 8}, {0, 0}};
+    const platform::Region right{{12, 0}, {24, 0}, {24, 8}, {12, 8}, {12, 0}};  // what SetUp copied
+    const std::string rgb8 = scratch.file("two.psd");
+    const std::string gray8 = corpusFile("agpsd_read_grayscale-alpha.psd");
+    const std::string rgb16 = corpusFile("psapi_Groups_16bit.psb");
+    auto pastedByAFreshEditor = [&](const platform::Region& region, const std::string& path) {
+        EmbeddedApplication fresh;
+        auto mark = fresh.open(scratch.file("mark.png"));
+        mark->selection().select(region);
+        mark->selection().copy();
+        return pastedPixels(fresh, path);
+    };
+    for (const std::string& path : {rgb8, gray8, rgb16, rgb8})
+        EXPECT_TRUE(samePixels(pastedPixels(app, path), pastedByAFreshEditor(right, path))) << path;
+    auto mark = app.open(scratch.file("mark.png"));
+    mark->selection().select(left);
+    mark->selection().copy();
+    for (const std::string& path : {rgb8, gray8})
+        EXPECT_TRUE(samePixels(pastedPixels(app, path), pastedByAFreshEditor(left, path))) << path;
+}
+
 TEST_F(EditingLayers, SavingOverItsOwnFileKeepsEveryLayer) {
     // A run whose output folder is the documents' own folder replaces each file with its stamped self.
     document->paste();
