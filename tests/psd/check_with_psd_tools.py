@@ -9,14 +9,15 @@ Argument: a job file, one JSON object per line:
 Prints one line per job and exits with 1 if any job fails.
 """
 import json
+import struct
 import sys
 
 from psd_tools import PSDImage
 from psd_tools.constants import Tag
 
 
-def records(psd):
-    """Every layer record as psd-tools reads it, bottom to top."""
+def layer_container(psd):
+    """The structure holding the layer records: the layer info, or a global Lr16/Lr32 block."""
     section = psd._record.layer_and_mask_information
     info = section.layer_info
     if info is None or not info.layer_records:
@@ -24,9 +25,74 @@ def records(psd):
         for tag in (Tag.LAYER_16, Tag.LAYER_32):
             if section.tagged_blocks is not None and tag in section.tagged_blocks:
                 info = section.tagged_blocks.get_data(tag)
+    return info
+
+
+def records(psd):
+    """Every layer record as psd-tools reads it, bottom to top."""
+    info = layer_container(psd)
     if info is None or info.layer_records is None:
         return []
     return list(zip(info.layer_records, info.channel_image_data))
+
+
+def transparency_by_count(psd):
+    """A negative record count says the merged image's first extra channel is its transparency."""
+    info = layer_container(psd)
+    return info is not None and info.layer_count is not None and info.layer_count < 0
+
+
+def layer_id(record):
+    if record.tagged_blocks is None or Tag.LAYER_ID not in record.tagged_blocks:
+        return None
+    return int(record.tagged_blocks.get_data(Tag.LAYER_ID))
+
+
+def resources(psd):
+    return {int(key): block.data for key, block in psd._record.image_resources.items()}
+
+
+def resource_problem(original, output, before, after, index):
+    """The resources that follow the record list, as the codec's own checks see them."""
+    was, now = resources(original), resources(output)
+    for rid, entry, name in ((1026, 0, "group ids"), (1072, 1, "group enabled flags")):
+        if rid in was and len(was[rid]) == len(before):
+            if len(now[rid]) != len(after) or now[rid][index] != entry:
+                return "resource %d (%s) does not follow the records" % (rid, name)
+    if 1044 in was:
+        seed = int(now[1044])
+        ids = [i for i in (layer_id(r) for r, _ in after) if i is not None]
+        if any(i > seed for i in ids) or layer_id(after[index][0]) != seed:
+            return "layer id seed %d does not cover the ids or name the new layer" % seed
+    if 1036 in was:
+        old, new = was[1036], now[1036]
+        if (old.width, old.height) != (new.width, new.height):
+            return "thumbnail size changed"
+    return None
+
+
+def length_problem(path):
+    """Each section's length field leads exactly to the next one, and the merged image to the end."""
+    data = open(path, "rb").read()
+    psb = struct.unpack(">H", data[4:6])[0] == 2
+    channels, height, width, depth = struct.unpack(">HIIH", data[12:24])
+    at = 26
+    at += 4 + struct.unpack(">I", data[at:at + 4])[0]  # colour mode data
+    at += 4 + struct.unpack(">I", data[at:at + 4])[0]  # image resources
+    at += 8 + struct.unpack(">Q", data[at:at + 8])[0] if psb else 4 + struct.unpack(">I", data[at:at + 4])[0]
+    compression = struct.unpack(">H", data[at:at + 2])[0]
+    rows = channels * height
+    if compression == 0:
+        end = at + 2 + rows * ((width * depth + 7) // 8)
+    elif compression == 1:
+        width_of_count = 4 if psb else 2
+        counts = struct.unpack(">%d%s" % (rows, "I" if psb else "H"), data[at + 2:at + 2 + rows * width_of_count])
+        end = at + 2 + rows * width_of_count + sum(counts)
+    else:
+        return None  # a deflate stream ends where it ends; the pixel comparison covers it
+    if end != len(data):
+        return "the sections end at byte %d, the file at %d" % (end, len(data))
+    return None
 
 
 def record_name(record):
@@ -73,6 +139,11 @@ def check(job):
                 return "background channel %d differs from the original picture" % k
     if kept != [describe(r, c) for r, c in before]:
         return "an existing record or its channel data changed"
+    if transparency_by_count(output) != transparency_by_count(original):
+        return "the sign of the record count changed (merged transparency)"
+    problem = resource_problem(original, output, before, after, new_index) or length_problem(job["output"])
+    if problem:
+        return problem
     if job["expected_merged"] is None:
         return None
     merged = b"".join(output._record.image_data.get_data(output._record.header))

@@ -302,6 +302,15 @@ StoredRows storedRows(const Document& doc) {
     return out;
 }
 
+// Each section's length field leads exactly to the next, and the merged image's rows end the file.
+void checkSectionsMeetTheFileEnd(const Document& result) {
+    StoredRows stored = storedRows(result);
+    if (stored.compression != 0 && stored.compression != 1) return;  // a deflate stream's end is its own
+    ASSERT_FALSE(stored.rows.empty());
+    const auto [offset, length] = stored.rows.back();
+    EXPECT_EQ(offset + length, stored.file.size()) << "section lengths do not add up to the file";
+}
+
 // Rows the layer does not cover keep their stored bytes (compressed ones too), in every channel.
 void checkUncoveredRowsKeepTheirBytes(const Document& original, const Document& result, const NewLayer& layer) {
     StoredRows before = storedRows(original), after = storedRows(result);
@@ -348,6 +357,10 @@ void checkWithOwnReader(const Document& original, const Document& result, const 
         EXPECT_EQ(after[0].name, "Background");
         EXPECT_EQ(after[0].bounds, (Rect{0, 0, int32_t(original.height()), int32_t(original.width())}));
     }
+    // The sign of the record count says whether the merged image's first extra channel is its
+    // transparency; adding records must not change what the merged image holds.
+    EXPECT_EQ(result.mergedHasTransparency(), original.mergedHasTransparency()) << "sign of the record count";
+    checkSectionsMeetTheFileEnd(result);
     checkLayerResources(original, result, index, added);
     if (original.mergedCompression() == Compression::Raw || original.mergedCompression() == Compression::Rle)
         checkUncoveredRowsKeepTheirBytes(original, result, layer);
