@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <algorithm>
 #include <fstream>
-#include <jpeglib.h>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "editor/psd/big_endian.h"
+#include "editor/psd/jpeg_codec.h"
 #include "editor/psd/packbits.h"
 #include "editor/psd/resource_ids.h"
 
@@ -105,25 +108,12 @@ void writeMerged(const GeneratedDocument& s, std::ofstream& file) {
 // A 160-pixel-wide grey JPEG thumbnail resource, as Photoshop saves one with every file.
 std::vector<uint8_t> thumbnailResource(const GeneratedDocument& s) {
     const uint32_t w = 160, h = std::max<uint32_t>(1, 160 * s.height / s.width);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = w;
-    info.image_height = h;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(w * 3, 128);
-    while (info.next_scanline < h) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&info, &r, 1);
-    }
-    jpeg_finish_compress(&info);
+    const std::vector<uint8_t> grey(size_t(w) * h * 3, 128);
+    JpegWriting writing;
+    writing.quality = 75;  // libjpeg's default, as such thumbnails usually are
+    std::string whyNot;
+    const std::optional<std::vector<uint8_t>> jpeg = writeJpeg(grey.data(), w, h, writing, whyNot);
+    if (!jpeg) throw std::runtime_error("thumbnail: " + whyNot);
     std::vector<uint8_t> data;
     ByteWriter d(data);
     d.u32(1);
@@ -131,12 +121,10 @@ std::vector<uint8_t> thumbnailResource(const GeneratedDocument& s) {
     d.u32(h);
     d.u32((w * 24 + 31) / 32 * 4);
     d.u32((w * 24 + 31) / 32 * 4 * h);
-    d.u32(uint32_t(size));
+    d.u32(uint32_t(jpeg->size()));
     d.u16(24);
     d.u16(1);
-    d.bytes(buffer, size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
+    d.bytes(*jpeg);
     std::vector<uint8_t> block;
     ByteWriter b(block);
     b.tag("8BIM");
