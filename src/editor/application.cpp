@@ -19,10 +19,43 @@ void checkRange(int value, int low, int high, const char* what) {
 
 }  // namespace
 
-EmbeddedApplication::EmbeddedApplication(SaveFaults saveFaults, platform::EditorNotices* notices)
+void Clipboard::set(RgbaImage image) {
+    auto copied = std::make_shared<const RgbaImage>(std::move(image));
+    std::lock_guard lock(mutex_);
+    image_ = std::move(copied);
+    converted_.reset();
+}
+
+std::shared_ptr<const RgbaImage> Clipboard::get() const {
+    std::lock_guard lock(mutex_);
+    return image_;
+}
+
+Raster Clipboard::convertedFor(const ColorSpace& space, int depth) {
+    std::shared_ptr<const RgbaImage> image;
+    std::shared_ptr<const Conversion> last;
+    {
+        std::lock_guard lock(mutex_);
+        image = image_;
+        last = converted_;
+    }
+    if (!image) throw editorError("Cannot paste: the clipboard is empty");
+    if (last && last->of == image && last->depth == depth && last->space.mode == space.mode &&
+        last->space.iccProfile == space.iccProfile)
+        return last->pixels;
+    // Converted without the lock, so that workers pasting into documents of other kinds wait for nobody.
+    auto made = std::make_shared<const Conversion>(Conversion{image, space, depth, rgbaToRaster(*image, space, depth)});
+    std::lock_guard lock(mutex_);
+    if (image_ == image) converted_ = made;
+    return made->pixels;
+}
+
+EmbeddedApplication::EmbeddedApplication(SaveFaults saveFaults, platform::EditorNotices* notices,
+                                         std::shared_ptr<Clipboard> clipboard)
     : state_(std::make_shared<ApplicationState>()) {
     state_->saveFaults = saveFaults;
     state_->notices = notices;
+    state_->clipboard = std::move(clipboard);
 }
 
 EmbeddedApplication::~EmbeddedApplication() {
@@ -84,7 +117,7 @@ void EmbeddedApplication::quit() {
     state_.reset();
 }
 
-const std::optional<RgbaImage>& EmbeddedApplication::clipboard() const { return state().clipboard; }
+std::shared_ptr<const RgbaImage> EmbeddedApplication::clipboard() const { return state().clipboard->get(); }
 
 EmbeddedEditorFactory::EmbeddedEditorFactory(SaveFaults saveFaults, platform::EditorNotices* notices)
     : saveFaults_(saveFaults), notices_(notices) {
@@ -92,7 +125,7 @@ EmbeddedEditorFactory::EmbeddedEditorFactory(SaveFaults saveFaults, platform::Ed
 }
 
 std::unique_ptr<platform::EditorApplication> EmbeddedEditorFactory::createApplication() {
-    return std::make_unique<EmbeddedApplication>(saveFaults_, notices_);
+    return std::make_unique<EmbeddedApplication>(saveFaults_, notices_, clipboard_);
 }
 
 }  // namespace stampwell::editor

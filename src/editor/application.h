@@ -1,8 +1,9 @@
 #pragma once
 
-// The embedded editor's application object: its preferences, its own clipboard and the documents it
-// has open. Each application object is independent of every other, so several can work in parallel
-// threads (one per worker); one object is used by one thread at a time.
+// The embedded editor's application object: its preferences, the clipboard it shares with the other
+// application objects of its factory, and the documents it has open. Apart from the clipboard each
+// is independent of every other, so several can work in parallel threads (one per worker); one
+// object is used by one thread at a time.
 
 #include "editor/atomic_save.h"
 #include "editor/color_conversion.h"
@@ -11,6 +12,7 @@
 #include "platform/image_editor.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -18,20 +20,36 @@ namespace stampwell::editor {
 
 class EmbeddedDocument;
 
-// The clipboard converted for the documents it was last pasted into: a run pastes one watermark
-// into document after document of the same mode and depth.
-struct ClipboardConversion {
-    ColorSpace space;
-    int depth = 8;
-    Raster pixels;
+// What Copy leaves for Paste. Application objects made by one factory share it, as programs share
+// the system's clipboard: a run's workers paste the watermark one of them copied, and nobody holds a
+// second copy of it. The picture itself is never changed, only replaced.
+class Clipboard {
+public:
+    void set(RgbaImage image);
+    std::shared_ptr<const RgbaImage> get() const;  // none before the first Copy
+
+    // The picture in a document's mode and depth. A run pastes one watermark into document after
+    // document of the same kind, so the last conversion is kept until a new Copy.
+    Raster convertedFor(const ColorSpace& space, int depth);
+
+private:
+    struct Conversion {
+        std::shared_ptr<const RgbaImage> of;
+        ColorSpace space;
+        int depth = 8;
+        Raster pixels;
+    };
+
+    mutable std::mutex mutex_;
+    std::shared_ptr<const RgbaImage> image_;
+    std::shared_ptr<const Conversion> converted_;
 };
 
 struct ApplicationState {
     int rulerUnits = static_cast<int>(platform::RulerUnit::Pixels);
     int typeUnits = static_cast<int>(platform::TypeUnit::Points);
     int displayDialogs = static_cast<int>(platform::DialogMode::All);
-    std::optional<RgbaImage> clipboard;
-    std::optional<ClipboardConversion> clipboardConverted;  // of the clipboard as it is now
+    std::shared_ptr<Clipboard> clipboard;
     std::vector<std::shared_ptr<EmbeddedDocument>> documents;
     std::weak_ptr<EmbeddedDocument> activeDocument;
     SaveFaults saveFaults;
@@ -40,7 +58,8 @@ struct ApplicationState {
 
 class EmbeddedApplication : public platform::EditorApplication, private platform::EditorPreferences {
 public:
-    explicit EmbeddedApplication(SaveFaults saveFaults = {}, platform::EditorNotices* notices = nullptr);
+    explicit EmbeddedApplication(SaveFaults saveFaults = {}, platform::EditorNotices* notices = nullptr,
+                                 std::shared_ptr<Clipboard> clipboard = std::make_shared<Clipboard>());
     ~EmbeddedApplication() override;
 
     platform::EditorPreferences& preferences() override;
@@ -50,8 +69,8 @@ public:
     void setActiveDocument(const platform::DocumentHandle& document) override;
     void quit() override;
 
-    // The clipboard as Copy left it, for tests and tools.
-    const std::optional<RgbaImage>& clipboard() const;
+    // The clipboard as Copy left it (none before a Copy), for tests and tools.
+    std::shared_ptr<const RgbaImage> clipboard() const;
 
 private:
     int rulerUnits() const override;
@@ -75,6 +94,7 @@ public:
 private:
     SaveFaults saveFaults_;
     platform::EditorNotices* notices_;
+    std::shared_ptr<Clipboard> clipboard_ = std::make_shared<Clipboard>();
 };
 
 }  // namespace stampwell::editor

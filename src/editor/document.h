@@ -80,7 +80,6 @@ private:
     void tellWhatCompositingLeavesOut() const;
     void replaceWithSingleLayer(const std::string& name);
     RgbaImage activePixelsInSelection() const;
-    Raster clipboardIn(const ColorSpace& space, int depth) const;
     void saveAsPsd(const std::string& path, bool psb);
     void saveThroughCodec(int fd);
     void saveAsImageFile(const std::string& path);

@@ -101,9 +101,7 @@ RgbaImage EmbeddedDocument::activePixelsInSelection() const {
 void EmbeddedDocument::copy() {
     checkOpen();
     try {
-        ApplicationState& state = app();
-    state.clipboard = activePixelsInSelection();
-    state.clipboardConverted.reset();
+        app().clipboard->set(activePixelsInSelection());
     } catch (const psd::Error& error) {
         throw codecFailure("Cannot copy from", path_, error);
     }
@@ -113,17 +111,9 @@ std::string EmbeddedDocument::layerDefaultName() const {
     return "Layer " + std::to_string(allNodes(root_).size() + 1);
 }
 
-Raster EmbeddedDocument::clipboardIn(const ColorSpace& space, int depth) const {
-    auto& converted = app().clipboardConverted;
-    const bool same = converted && converted->space.mode == space.mode && converted->depth == depth &&
-                      converted->space.iccProfile == space.iccProfile;
-    if (!same) converted = ClipboardConversion{space, depth, rgbaToRaster(*app().clipboard, space, depth)};
-    return converted->pixels;
-}
-
 void EmbeddedDocument::paste() {
     checkOpen();
-    const auto& clipboard = app().clipboard;
+    const std::shared_ptr<const RgbaImage> clipboard = app().clipboard->get();
     if (!clipboard) throw editorError("Cannot paste: the clipboard is empty");
     if (!canHoldLayers(space_.mode))
         throw editorError("Cannot paste into '" + path_ + "': " + colorModeName(space_.mode) +
@@ -133,7 +123,7 @@ void EmbeddedDocument::paste() {
 
     auto layer = std::make_shared<LayerNode>();
     layer->name = layerDefaultName();
-    layer->pixels = clipboardIn(space_, depth_);
+    layer->pixels = app().clipboard->convertedFor(space_, depth_);
     const SelectionBounds bounds = selection_.value_or(SelectionBounds{0, 0, static_cast<double>(width_), static_cast<double>(height_)});
     std::tie(layer->left, layer->top) = pastePosition(bounds, clipboard->width, clipboard->height);
 

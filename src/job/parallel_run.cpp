@@ -92,7 +92,8 @@ RunSummary runParallelWatermarkJob(const FixedRunInputs& inputs, int workers, pl
     bool prepared = true;
     while (prepared && static_cast<int>(sessions.size()) < sessionCount) {
         sessions.push_back(std::make_unique<WatermarkSession>(inputs, editorFactory, claims));
-        prepared = sessions.back()->prepare(watermarkPath, observer);
+        prepared = sessions.size() == 1 ? sessions.back()->prepare(watermarkPath, observer)
+                                        : sessions.back()->prepareSharing(*sessions.front(), observer);
     }
 
     if (prepared) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The run with several documents in work at once, for the command-line tool: one editor
-// application object per worker, each with the watermark prepared on its own clipboard. Reports
-// come out in list order, and which entry keeps a shared output file does not depend on timing.
+// application object per worker, all pasting the one watermark the first prepared (the factory's
+// application objects share their clipboard). Reports come out in list order, and which entry keeps a shared output file does not depend on timing.
 
 #include "job/watermark_run.h"
 

@@ -31,9 +31,8 @@ platform::EditorApplication& WatermarkSession::editor() const {
     return *editor_;
 }
 
-bool WatermarkSession::prepare(const QString& watermarkPath, RunObserver& observer) {
+void WatermarkSession::attachEditor(StepSequence& steps, RunObserver& observer) {
     using namespace run_line;
-    StepSequence steps(observer);
     steps.step(BusyPointer, [&] { observer.setPointer(platform::PointerKind::Busy); });
     steps.step(CreateEditor, [&] { editor_ = editorFactory_.createApplication(); });
     steps.step(ReadRulerUnits, [&] { savedRulerUnits_ = editor().preferences().rulerUnits(); });
@@ -42,6 +41,20 @@ bool WatermarkSession::prepare(const QString& watermarkPath, RunObserver& observ
     steps.step(SetRulerUnits, [&] { editor().preferences().setRulerUnits(static_cast<int>(platform::RulerUnit::Pixels)); });
     steps.step(SetTypeUnits, [&] { editor().preferences().setTypeUnits(static_cast<int>(platform::TypeUnit::Pixels)); });
     steps.step(SetDisplayDialogs, [&] { editor().setDisplayDialogs(static_cast<int>(platform::DialogMode::None)); });
+}
+
+bool WatermarkSession::prepareSharing(const WatermarkSession& owner, RunObserver& observer) {
+    StepSequence steps(observer);
+    attachEditor(steps, observer);
+    watermark_ = owner.watermark_;
+    ownsWatermark_ = false;
+    return !steps.failed();
+}
+
+bool WatermarkSession::prepare(const QString& watermarkPath, RunObserver& observer) {
+    using namespace run_line;
+    StepSequence steps(observer);
+    attachEditor(steps, observer);
     steps.concerning(watermarkPath);
     steps.step(OpenWatermark, [&] { watermark_ = editor().open(watermarkPath.toStdString()); });
     steps.step(ActivateWatermarkTopLayer, [&] { watermark_->setActiveLayer(watermark_->layers().item(1)); });
@@ -127,7 +140,8 @@ void WatermarkSession::finish(RunObserver& observer) {
     using namespace run_line;
     ObserverReporter reporter(observer);
     app::runTrapped(reporter, kRunLocation, [&](app::Trap& trap) {
-        if (watermark_) trap.line(CloseWatermark, [&] { watermark_->close(platform::CloseWithoutSaving); });
+        if (watermark_ && ownsWatermark_)
+            trap.line(CloseWatermark, [&] { watermark_->close(platform::CloseWithoutSaving); });
         if (editor_ && savedRulerUnits_)
             trap.line(RestoreRulerUnits, [&] { editor_->preferences().setRulerUnits(*savedRulerUnits_); });
         if (editor_ && savedTypeUnits_)

@@ -2,7 +2,8 @@
 
 // One editor application object working through a run: preparing the watermark once, stamping
 // entries one by one, and finishing. The window uses one session; the command-line tool one per
-// worker. Every statement carries its fixed line number for the failure report.
+// worker, all stamping the watermark the first prepared. Every statement carries its fixed line
+// number for the failure report.
 
 #include "job/output_claims.h"
 #include "job/placement_geometry.h"
@@ -15,6 +16,8 @@
 #include <optional>
 
 namespace stampwell::job {
+
+class StepSequence;
 
 enum class EntryOutcome { Saved, Failed, OutputTaken };
 
@@ -33,6 +36,11 @@ public:
     // and ends the preparation: pasting a stale or empty clipboard into every document helps nobody.
     bool prepare(const QString& watermarkPath, RunObserver& observer);
 
+    // Attaches an editor of its own (made by the same factory, so sharing the clipboard) and works
+    // with the watermark `owner` prepared: it is not opened, merged or copied again, so a run holds
+    // one copy of it however many workers it has.
+    bool prepareSharing(const WatermarkSession& owner, RunObserver& observer);
+
     // Stamps the entry at `position`; the first failing step is reported and abandons the entry,
     // whose document is then closed without saving: going on would rename the user's own layer,
     // or save a document without its watermark or at the previous document's offset.
@@ -44,12 +52,14 @@ public:
 
 private:
     platform::EditorApplication& editor() const;
+    void attachEditor(StepSequence& steps, RunObserver& observer);
 
     const RunInputs& inputs_;
     platform::ImageEditorFactory& editorFactory_;
     OutputClaims& claims_;
     std::unique_ptr<platform::EditorApplication> editor_;
     platform::DocumentHandle watermark_;
+    bool ownsWatermark_ = true;  // false: another session's, read only
     std::optional<int> savedRulerUnits_;
     std::optional<int> savedTypeUnits_;
     std::optional<int> savedDisplayDialogs_;

@@ -45,7 +45,7 @@ class EditorSelection {
 public:
     virtual ~EditorSelection() = default;
     virtual void selectAll() = 0;
-    virtual void copy() = 0;                         // onto the application's own clipboard
+    virtual void copy() = 0;                         // onto the clipboard (see ImageEditorFactory)
     virtual void select(const Region& region) = 0;
 };
 
@@ -94,7 +94,9 @@ public:
     virtual void notice(const std::string& text) = 0;
 };
 
-// Creating the application object; throws Failure when no editor can be had.
+// Creating the application object; throws Failure when no editor can be had. The application
+// objects of one factory share one clipboard, as programs share the system's: what one copies,
+// every other can paste.
 class ImageEditorFactory {
 public:
     virtual ~ImageEditorFactory() = default;

@@ -272,3 +272,30 @@ TEST(HostileInputs, EachFailsAtOnceNamingItsFileAndTheRestIsSaved) {
         EXPECT_EQ(written, expected);
     }
 }
+
+// The watermark is prepared once a run and shared by the workers: with documents that fail at once,
+// a run's peak memory is the watermark's, and four workers need no more of it than one.
+TEST(HostileInputs, FourWorkersHoldOneWatermark) {
+    QTemporaryDir scratchDir;
+    const QDir scratch(scratchDir.path());
+    const QString watermark = scratch.filePath("large.png");
+    writeBytes(watermark, tiny::pngPicture(2000, 2000));
+    QStringList documents;
+    for (int i = 1; i <= 8; ++i) {
+        documents << scratch.filePath(QStringLiteral("not%1.psd").arg(i));
+        writeBytes(documents.back(), "not a document");
+    }
+    scratch.mkdir("out");
+    long peakKiB[2] = {};
+    for (const int workers : {1, 4}) {
+        const SpawnedRun run = spawnCli(QStringList{"-q", "-j", QString::number(workers), "-w", watermark, "-o",
+                                                    scratch.filePath("out")} + documents);
+        ASSERT_TRUE(run.finished) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_EQ(run.err.count("not a known image format"), documents.size()) << run.err.toStdString();
+        peakKiB[workers == 4] = run.peakRssKiB;
+    }
+    // A copy of the prepared watermark per worker adds tens of megabytes each (85 MB in all for
+    // three more workers, measured); shared, four workers need little more than one's threads.
+    EXPECT_LT(peakKiB[1], peakKiB[0] + 32 * 1024) << "-j 1: " << peakKiB[0] << " KiB, -j 4: " << peakKiB[1] << " KiB";
+}

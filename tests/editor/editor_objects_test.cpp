@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(EditingLayers, CopyTakesTheSelectedPixelsOfTheActiveLayer) {
-    ASSERT_TRUE(app.clipboard().has_value());
+    ASSERT_TRUE(app.clipboard() != nullptr);
     const RgbaImage& copied = *app.clipboard();
     ASSERT_EQ(copied.width, 12);
     ASSERT_EQ(copied.height, 8);

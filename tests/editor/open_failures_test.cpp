@@ -103,7 +103,7 @@ TEST(WatermarkModes, EveryModeFlattensAndCopiesButIndexedSaysWhy) {
             mark->selection().selectAll();
             mark->selection().copy();
         }) << file;
-        ASSERT_TRUE(app.clipboard().has_value()) << file;
+        ASSERT_TRUE(app.clipboard() != nullptr) << file;
         EXPECT_EQ(app.clipboard()->width, static_cast<int>(mark->width())) << file;
         EXPECT_EQ(app.clipboard()->height, static_cast<int>(mark->height())) << file;
     }

@@ -53,6 +53,9 @@ Outcome runWith(int workers, std::vector<int>* commitOrder = nullptr) {
     const auto log = script.log();
     EXPECT_EQ(std::count(log.begin(), log.end(), "create"), std::max(workers, 1));
     EXPECT_EQ(std::count(log.begin(), log.end(), "quit"), std::max(workers, 1));
+    // One watermark for the whole run, shared by the workers.
+    for (const char* once : {"open(/in/w.psd)", "w.psd.mergeVisibleLayers", "w.psd.copy", "w.psd.close(2)"})
+        EXPECT_EQ(std::count(log.begin(), log.end(), once), 1) << once;
     return outcome;
 }
 
