@@ -6,6 +6,9 @@ Argument: a job file, one JSON object per line:
    "expected_layer": path of the new layer's expected channels (stored bytes, channels -1, 0..n-1),
    "expected_merged": path of the expected merged channels (stored bytes) or null,
    "added": number of records added (2 for a flat document)}
+A job with "kind": "new" describes a whole new document instead: its records bottom to top
+({"name", "bounds", "opacity", "visible", "divider", "expected": path of stored channels or null}),
+"expected_merged" and the "selected" record.
 Prints one line per job and exits with 1 if any job fails.
 """
 import json
@@ -155,13 +158,46 @@ def check(job):
     return None
 
 
+def check_new(job):
+    output = PSDImage.open(job["output"])
+    after = records(output)
+    if len(after) != len(job["records"]):
+        return "expected %d records, found %d" % (len(job["records"]), len(after))
+    if not transparency_by_count(output):
+        return "the record count does not say the merged image has transparency"
+    header = output._record.header
+    for index, ((record, channels), want) in enumerate(zip(after, job["records"])):
+        if want["divider"]:
+            continue
+        seen = (record_name(record), record.opacity, record.flags.visible)
+        if seen != (want["name"], want["opacity"], want["visible"]):
+            return "record %d reads as %r, expected %r" % (index, seen, (want["name"], want["opacity"], want["visible"]))
+        if want["expected"] is None:
+            continue
+        bounds = [record.top, record.left, record.bottom, record.right]
+        if bounds != want["bounds"]:
+            return "record %d bounds %s, expected %s" % (index, bounds, want["bounds"])
+        width, height = record.right - record.left, record.bottom - record.top
+        decoded = b"".join(ch.get_data(width, height, header.depth, header.version) for ch in channels)
+        with open(want["expected"], "rb") as f:
+            if decoded != f.read():
+                return "record %d pixels differ" % index
+    merged = b"".join(output._record.image_data.get_data(header))
+    with open(job["expected_merged"], "rb") as f:
+        if merged != f.read():
+            return "merged image differs"
+    if int(resources(output).get(1024, -1)) != job["selected"]:
+        return "the selected record is not %d" % job["selected"]
+    return length_problem(job["output"])
+
+
 def main():
     failures = 0
     with open(sys.argv[1]) as jobs:
         for line in jobs:
             job = json.loads(line)
             try:
-                problem = check(job)
+                problem = check_new(job) if job.get("kind") == "new" else check(job)
             except Exception as error:  # the independent reader's own refusal is a failure here
                 problem = "psd-tools: %s: %s" % (type(error).__name__, error)
             if problem:

@@ -302,15 +302,6 @@ StoredRows storedRows(const Document& doc) {
     return out;
 }
 
-// Each section's length field leads exactly to the next, and the merged image's rows end the file.
-void checkSectionsMeetTheFileEnd(const Document& result) {
-    StoredRows stored = storedRows(result);
-    if (stored.compression != 0 && stored.compression != 1) return;  // a deflate stream's end is its own
-    ASSERT_FALSE(stored.rows.empty());
-    const auto [offset, length] = stored.rows.back();
-    EXPECT_EQ(offset + length, stored.file.size()) << "section lengths do not add up to the file";
-}
-
 // Rows the layer does not cover keep their stored bytes (compressed ones too), in every channel.
 void checkUncoveredRowsKeepTheirBytes(const Document& original, const Document& result, const NewLayer& layer) {
     StoredRows before = storedRows(original), after = storedRows(result);
@@ -329,6 +320,14 @@ void checkUncoveredRowsKeepTheirBytes(const Document& original, const Document& 
 }
 
 }  // namespace
+
+void checkSectionsMeetTheFileEnd(const Document& result) {
+    StoredRows stored = storedRows(result);
+    if (stored.compression != 0 && stored.compression != 1) return;  // a deflate stream's end is its own
+    ASSERT_FALSE(stored.rows.empty());
+    const auto [offset, length] = stored.rows.back();
+    EXPECT_EQ(offset + length, stored.file.size()) << "section lengths do not add up to the file";
+}
 
 void checkWithOwnReader(const Document& original, const Document& result, const NewLayer& layer, size_t added,
                         std::optional<size_t> at) {
@@ -413,6 +412,10 @@ void IndependentCheck::add(const Document& original, const std::filesystem::path
           << ", \"expected_layer\": " << jsonString((folder_ / (stem + ".layer")).string())
           << ", \"expected_merged\": "
           << (placeholder ? "null" : jsonString((folder_ / (stem + ".merged")).string())) << "}\n";
+}
+
+void IndependentCheck::addNewDocument(const std::filesystem::path& output, const std::string& expectation) {
+    jobs_ << expectation.substr(0, expectation.size() - 1) << ", \"output\": " << jsonString(output.string()) << "}\n";
 }
 
 void IndependentCheck::run() {

@@ -39,12 +39,18 @@ std::vector<uint8_t> expectedMerged(const Document& original, const NewLayer& la
 void checkWithOwnReader(const Document& original, const Document& result, const NewLayer& layer, size_t added,
                         std::optional<size_t> at = std::nullopt);
 
+// Each section's length field leads exactly to the next, and the merged image's rows (raw or RLE)
+// end the file.
+void checkSectionsMeetTheFileEnd(const Document& result);
+
 // Collects results for psd-tools and runs its check once over all of them (one Python process).
 class IndependentCheck {
 public:
     explicit IndependentCheck(std::filesystem::path folder);
     void add(const Document& original, const std::filesystem::path& output, const NewLayer& layer, size_t index,
              size_t added);
+    // A whole new document, with its expectations as one JSON object (see check_with_psd_tools.py).
+    void addNewDocument(const std::filesystem::path& output, const std::string& expectation);
     void run();  // adds a test failure when psd-tools finds a problem; prints its log
 
 private:
