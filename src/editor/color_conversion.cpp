@@ -117,6 +117,36 @@ static bool isGrayLike(ColorMode mode) {
     return mode == ColorMode::Grayscale || mode == ColorMode::Duotone || colourChannelCount(mode) == 1;
 }
 
+namespace {
+
+// sRGB samples as they are, without an embedded profile: a plane at a time, which is what most
+// watermarks and documents need and several times quicker than converting pixel by pixel.
+bool isPlainSrgb(const ColorSpace& space, int depth, const Profile& profile) {
+    return space.mode == ColorMode::Rgb && !profile && !linearStorage(space.mode, depth);
+}
+
+void plainRasterToRgba(const Raster& raster, bool hasAlpha, RgbaImage& out) {
+    const std::size_t pixels = raster.pixelCount();
+    for (int c = 0; c < 4; ++c) {
+        float* px = out.pixels.data() + c;
+        if (c == 3 && !hasAlpha) {
+            for (std::size_t i = 0; i < pixels; ++i) px[i * 4] = 1.0f;
+            continue;
+        }
+        for (std::size_t i = 0; i < pixels; ++i) px[i * 4] = std::clamp(raster.sample(c, i), 0.0f, 1.0f);
+    }
+}
+
+void plainRgbaToRaster(const RgbaImage& image, Raster& out) {
+    const std::size_t pixels = out.pixelCount();
+    for (int c = 0; c < 4; ++c) {
+        const float* px = image.pixels.data() + c;
+        for (std::size_t i = 0; i < pixels; ++i) out.setSample(c, i, px[i * 4]);
+    }
+}
+
+}  // namespace
+
 RgbaImage rasterToRgba(const Raster& raster, const ColorSpace& space, bool hasAlpha) {
     const int colours = colourChannelCount(space.mode);
     if (raster.planeCount() < colours + (hasAlpha ? 1 : 0)) throw editorError("the image lacks colour channels");
@@ -124,6 +154,10 @@ RgbaImage rasterToRgba(const Raster& raster, const ColorSpace& space, bool hasAl
     const bool linear = linearStorage(space.mode, raster.depth());
 
     Profile docProfile = isGrayLike(space.mode) ? nullptr : documentProfile(space);
+    if (isPlainSrgb(space, raster.depth(), docProfile)) {
+        plainRasterToRgba(raster, hasAlpha, out);
+        return out;
+    }
     Transform transform;
     if (docProfile) transform = makeTransform(docProfile, floatFormat(space.mode), srgbProfile(), TYPE_RGB_FLT);
 
@@ -163,6 +197,10 @@ Raster rgbaToRaster(const RgbaImage& image, const ColorSpace& space, int depth) 
     const bool linear = linearStorage(space.mode, depth);
 
     Profile docProfile = isGrayLike(space.mode) ? nullptr : documentProfile(space);
+    if (isPlainSrgb(space, depth, docProfile)) {
+        plainRgbaToRaster(image, out);
+        return out;
+    }
     Transform transform;
     if (docProfile) transform = makeTransform(srgbProfile(), TYPE_RGB_FLT, docProfile, floatFormat(space.mode));
 

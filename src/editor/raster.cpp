@@ -51,36 +51,6 @@ void Raster::addPlane(std::vector<std::uint8_t> bytes) {
 
 void Raster::removePlane(int index) { planes_.erase(planes_.begin() + index); }
 
-float Raster::sample(int plane, std::size_t pixel) const {
-    const std::uint8_t* p = planes_[static_cast<std::size_t>(plane)].data();
-    switch (depth_) {
-    case 8: return p[pixel] / 255.0f;
-    case 16: {
-        std::uint16_t v;
-        std::memcpy(&v, p + pixel * 2, 2);
-        return v / 65535.0f;
-    }
-    default: {
-        float v;
-        std::memcpy(&v, p + pixel * 4, 4);
-        return v;
-    }
-    }
-}
-
-void Raster::setSample(int plane, std::size_t pixel, float value) {
-    std::uint8_t* p = planes_[static_cast<std::size_t>(plane)].data();
-    switch (depth_) {
-    case 8: p[pixel] = static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); break;
-    case 16: {
-        const auto v = static_cast<std::uint16_t>(std::clamp(value, 0.0f, 1.0f) * 65535.0f + 0.5f);
-        std::memcpy(p + pixel * 2, &v, 2);
-        break;
-    }
-    default: std::memcpy(p + pixel * 4, &value, 4); break;
-    }
-}
-
 RgbaImage::RgbaImage(int w, int h) : width(w), height(h), pixels(checkedPlaneBytes(w, h, 4 * sizeof(float)) / sizeof(float), 0.0f) {}
 
 }  // namespace stampwell::editor

@@ -4,7 +4,9 @@
 // channels first, then transparency when present); an RgbaImage is the mode-independent form the
 // clipboard and the plain image files use.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +31,8 @@ public:
     void addPlane(std::vector<std::uint8_t> bytes);
     void removePlane(int index);
 
-    // Samples scaled to 0..1 for integer depths; 32-bit samples are returned as stored.
+    // Samples scaled to 0..1 for integer depths; 32-bit samples are returned as stored. Defined
+    // here so that the loops over every pixel of a watermark inline them.
     float sample(int plane, std::size_t pixel) const;
     void setSample(int plane, std::size_t pixel, float value);
 
@@ -39,6 +42,36 @@ private:
     int depth_ = 8;
     std::vector<std::vector<std::uint8_t>> planes_;
 };
+
+inline float Raster::sample(int plane, std::size_t pixel) const {
+    const std::uint8_t* p = planes_[static_cast<std::size_t>(plane)].data();
+    switch (depth_) {
+    case 8: return p[pixel] / 255.0f;
+    case 16: {
+        std::uint16_t v;
+        std::memcpy(&v, p + pixel * 2, 2);
+        return v / 65535.0f;
+    }
+    default: {
+        float v;
+        std::memcpy(&v, p + pixel * 4, 4);
+        return v;
+    }
+    }
+}
+
+inline void Raster::setSample(int plane, std::size_t pixel, float value) {
+    std::uint8_t* p = planes_[static_cast<std::size_t>(plane)].data();
+    switch (depth_) {
+    case 8: p[pixel] = static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); break;
+    case 16: {
+        const auto v = static_cast<std::uint16_t>(std::clamp(value, 0.0f, 1.0f) * 65535.0f + 0.5f);
+        std::memcpy(p + pixel * 2, &v, 2);
+        break;
+    }
+    default: std::memcpy(p + pixel * 4, &value, 4); break;
+    }
+}
 
 // Interleaved R, G, B, A floats: colour sRGB-encoded in 0..1, straight (not premultiplied) alpha.
 struct RgbaImage {
