@@ -16,7 +16,7 @@ import struct
 import sys
 
 from psd_tools import PSDImage
-from psd_tools.constants import Tag
+from psd_tools.constants import Resource, Tag
 
 
 def layer_container(psd):
@@ -52,23 +52,23 @@ def layer_id(record):
 
 
 def resources(psd):
-    return {int(key): block.data for key, block in psd._record.image_resources.items()}
+    return {int(key): block.data for key, block in psd._record.image_resources.items()}  # Resource ids are ints
 
 
 def resource_problem(original, output, before, after, index):
     """The resources that follow the record list, as the codec's own checks see them."""
     was, now = resources(original), resources(output)
-    for rid, entry, name in ((1026, 0, "group ids"), (1072, 1, "group enabled flags")):
+    for rid, entry in ((Resource.LAYER_GROUP_INFO, 0), (Resource.LAYER_GROUPS_ENABLED_ID, 1)):
         if rid in was and len(was[rid]) == len(before):
             if len(now[rid]) != len(after) or now[rid][index] != entry:
-                return "resource %d (%s) does not follow the records" % (rid, name)
-    if 1044 in was:
-        seed = int(now[1044])
+                return "resource %s does not follow the records" % rid.name
+    if Resource.IDS_SEED_NUMBER in was:
+        seed = int(now[Resource.IDS_SEED_NUMBER])
         ids = [i for i in (layer_id(r) for r, _ in after) if i is not None]
         if any(i > seed for i in ids) or layer_id(after[index][0]) != seed:
             return "layer id seed %d does not cover the ids or name the new layer" % seed
-    if 1036 in was:
-        old, new = was[1036], now[1036]
+    if Resource.THUMBNAIL_RESOURCE in was:
+        old, new = was[Resource.THUMBNAIL_RESOURCE], now[Resource.THUMBNAIL_RESOURCE]
         if (old.width, old.height) != (new.width, new.height):
             return "thumbnail size changed"
     return None
@@ -186,7 +186,7 @@ def check_new(job):
     with open(job["expected_merged"], "rb") as f:
         if merged != f.read():
             return "merged image differs"
-    if int(resources(output).get(1024, -1)) != job["selected"]:
+    if int(resources(output).get(Resource.LAYER_STATE_INFO, -1)) != job["selected"]:
         return "the selected record is not %d" % job["selected"]
     return length_problem(job["output"])
 

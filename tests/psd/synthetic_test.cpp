@@ -9,6 +9,7 @@
 #include "corpus.h"
 #include "editor/psd/big_endian.h"
 #include "editor/psd/packbits.h"
+#include "editor/psd/resource_ids.h"
 #include "editor/psd/zip_codec.h"
 
 namespace stampwell::psd::testing {
@@ -87,7 +88,7 @@ std::vector<uint8_t> flatDocument(const FlatSpec& s, uint32_t w, uint32_t h) {
     // Resources: the layer-id seed, so the new ids must continue from it.
     o.u32(12 + 4);
     o.tag("8BIM");
-    o.u16(1044);
+    o.u16(resource_id::LayerIdSeed);
     o.u16(0);
     o.u32(4);
     o.u32(41);
