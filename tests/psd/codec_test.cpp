@@ -64,6 +64,47 @@ TEST(PackBits, EncoderChoosesTheSamePackets) {
     }
 }
 
+// The plain byte-by-byte form of the encoder, for rows the table above does not reach: the encoder
+// tests eight positions at a time, and must still cut every literal where this one does.
+std::vector<uint8_t> packBitsByteByByte(const std::vector<uint8_t>& row) {
+    auto repeat = [&](size_t i) {
+        size_t n = 1;
+        while (i + n < row.size() && n < 128 && row[i + n] == row[i]) ++n;
+        return n;
+    };
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < row.size();) {
+        const size_t run = repeat(i);
+        if (run >= 3 || (run == 2 && i + 2 == row.size())) {
+            out.insert(out.end(), {uint8_t(1 - int(run)), row[i]});
+            i += run;
+            continue;
+        }
+        const size_t first = i;
+        while (i < row.size() && i - first < 128 && repeat(i) < 3) ++i;
+        out.push_back(uint8_t(i - first - 1));
+        out.insert(out.end(), row.begin() + std::ptrdiff_t(first), row.begin() + std::ptrdiff_t(i));
+    }
+    return out;
+}
+
+TEST(PackBits, EncoderCutsLiteralsWhereTheByteByByteFormDoes) {
+    uint32_t state = 12345;
+    auto next = [&] { return state = state * 1103515245u + 12345u, state >> 16; };
+    for (int trial = 0; trial < 2000; ++trial) {
+        std::vector<uint8_t> row(next() % 300);
+        // Runs of one to four equal bytes among noise, so that triples fall at every position of a word.
+        for (size_t i = 0; i < row.size();) {
+            const size_t run = 1 + next() % 4;
+            const uint8_t value = uint8_t(next() % 3 == 0 ? 7 : next());
+            for (size_t k = 0; k < run && i < row.size(); ++k) row[i++] = value;
+        }
+        std::vector<uint8_t> encoded;
+        packBitsRow(row.data(), row.size(), encoded);
+        ASSERT_EQ(encoded, packBitsByteByByte(row)) << "trial " << trial;
+    }
+}
+
 TEST(PackBits, DecoderAcceptsOnlyRowsThatFillExactly) {
     struct Case {
         const char* what;

@@ -1,6 +1,7 @@
 #include "editor/psd/packbits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace stampwell::psd {
@@ -38,6 +39,30 @@ bool threeEqualAt(const uint8_t* row, size_t i, size_t length) {
     return i + 2 < length && row[i] == row[i + 1] && row[i] == row[i + 2];
 }
 
+uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// Where the literal run starting at i ends: at the first of three equal bytes, or at last. Eight
+// positions are tested at once: byte k of (a ^ b) | (b ^ c) is zero exactly where the bytes at
+// i + k, i + k + 1 and i + k + 2 are equal, and the lowest zero byte is found exactly.
+size_t literalEnd(const uint8_t* row, size_t i, size_t last, size_t length) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (i < last && i + 10 <= length) {
+            const uint64_t a = load64(row + i), b = load64(row + i + 1), c = load64(row + i + 2);
+            const uint64_t differ = (a ^ b) | (b ^ c);
+            const uint64_t zeroBytes = (differ - ones) & ~differ & highs;
+            if (zeroBytes) return std::min(last, i + size_t(std::countr_zero(zeroBytes) / 8));
+            i += 8;
+        }
+    }
+    while (i < last && !threeEqualAt(row, i, length)) ++i;
+    return std::min(i, last);
+}
+
 }  // namespace
 
 // Writes through a pointer into room for the worst case: appending byte by byte made this the
@@ -57,8 +82,7 @@ void packBitsRow(const uint8_t* row, size_t length, std::vector<uint8_t>& out) {
         }
         // A literal run stops where a repeat of three or more begins.
         const size_t first = i;
-        const size_t last = std::min(length, first + 128);
-        while (i < last && !threeEqualAt(row, i, length)) ++i;
+        i = literalEnd(row, i, std::min(length, first + 128), length);
         *o++ = uint8_t(i - first - 1);
         std::memcpy(o, row + first, i - first);
         o += i - first;
