@@ -1,37 +1,14 @@
 // Opens arbitrary bytes as a plain image file the way the program does (by path; the first bytes
 // choose PNG, JPEG, TIFF, BMP, GIF or WebP), which covers our wrappers around each library and the
-// step from decoded pixels to a document: nothing may crash, hang or leak.
+// step from decoded pixels to a document: nothing may crash, hang or leak. The readers run at the
+// program's own limits (STAMPWELL_MAX_IMAGE_PIXELS, 64 Mi pixels unless set), which keep a picture
+// its file cannot hold from being allocated at all.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <unistd.h>
 
 #include "editor/application.h"
-
-// The editor takes a plain image up to its 4 GB a plane ceiling, and a header of a few bytes can
-// ask for that much before any pixel data is read: more than a fuzz run may use. Larger requests
-// fail here as they would on a machine without the memory, so the run keeps going and checks that
-// the readers give back what they hold when an allocation fails. (ASan still checks every block.)
-namespace {
-constexpr std::size_t kLargestAllocation = std::size_t{256} << 20;
-void* allocate(std::size_t size) {
-    if (size > kLargestAllocation) throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-// The whole unaligned family is replaced, so no block is freed by a partner from another family.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return size > kLargestAllocation ? nullptr : std::malloc(size ? size : 1); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return size > kLargestAllocation ? nullptr : std::malloc(size ? size : 1); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -62,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (document->width() <= 0 || document->height() <= 0) __builtin_trap();
         document->close(stampwell::platform::CloseWithoutSaving);
     } catch (const stampwell::Failure&) {
-    } catch (const std::bad_alloc&) {
     }
     return 0;
 }
