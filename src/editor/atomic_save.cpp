@@ -164,7 +164,7 @@ std::string saveFailureReason(int error) {
 
 void saveAtomically(const std::string& target, const std::function<void(int)>& writeContent,
                     const SaveFaults& faults) {
-    if (target.empty()) throw editorError("Cannot save: the path is empty");
+    if (target.empty()) throw FileFailure(failure_number::EditorFailure, "Cannot save: the path is empty");
     if (target.back() == '/') throw fileError("Cannot save", target, saveFailureReason(EISDIR));
     prepareEditorForSaving();
     const std::string fileName = fileNameOf(target);

@@ -1,7 +1,5 @@
 #include "editor/codec_failure.h"
 
-#include "editor/editor_error.h"
-
 namespace stampwell::editor {
 
 namespace {
@@ -20,7 +18,7 @@ std::string reasonOf(const psd::Error& error, const std::string& path) {
 
 }  // namespace
 
-Failure codecFailure(const std::string& action, const std::string& path, const psd::Error& error) {
+FileFailure codecFailure(const std::string& action, const std::string& path, const psd::Error& error) {
     return fileError(action, path, reasonOf(error, path));
 }
 

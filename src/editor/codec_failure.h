@@ -2,8 +2,8 @@
 
 // The one place where a codec error becomes the user's message, built from its fields.
 
+#include "editor/editor_error.h"
 #include "editor/psd/error.h"
-#include "platform/failure.h"
 
 #include <string>
 
@@ -12,6 +12,6 @@ namespace stampwell::editor {
 // "<action> '<path>': <why>". A fault of a document's bytes reads "truncated or damaged PSD data
 // (<section>, byte <offset>: <problem>)"; any other codec failure gives its problem. The document
 // the error concerns is named as well only when it is not `path` itself, so no file appears twice.
-Failure codecFailure(const std::string& action, const std::string& path, const psd::Error& error);
+FileFailure codecFailure(const std::string& action, const std::string& path, const psd::Error& error);
 
 }  // namespace stampwell::editor

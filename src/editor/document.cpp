@@ -77,8 +77,9 @@ std::shared_ptr<EmbeddedDocument> EmbeddedDocument::open(const std::string& path
     if (!format) throw fileError("Cannot open", path, "not a known image format (PSD, PSB, PNG, JPEG, TIFF, BMP, GIF or WebP)");
     try {
         document->openImageFile(decodeImageFile(*format, readWholeFile(path, ImageLimits::current().maxFileBytes())));
+    } catch (const FileFailure&) {
+        throw;  // reading the file failed, and says so of it
     } catch (const Failure& failure) {
-        if (failure.description().rfind("Cannot open", 0) == 0) throw;
         throw fileError("Cannot open", path, failure.description());
     }
     return document;

@@ -61,9 +61,9 @@ void EmbeddedDocument::saveAs(const std::string& path) {
         }
     } catch (const psd::Error& error) {
         throw codecFailure("Cannot save", path, error);
+    } catch (const FileFailure&) {
+        throw;  // the saving itself failed, and says so of its file
     } catch (const Failure& failure) {
-        // Failures of the saving itself already name the target; those of preparing it do not.
-        if (failure.description().rfind("Cannot save", 0) == 0) throw;
         throw fileError("Cannot save", path, failure.description());
     }
 }

@@ -13,9 +13,16 @@ inline Failure editorError(const std::string& description) {
     return Failure(failure_number::EditorFailure, description);
 }
 
+// A failure whose text already says what was being done to which file: callers pass it on as it is
+// instead of wrapping it in their own "Cannot ..." (which would name the file twice).
+class FileFailure : public Failure {
+public:
+    using Failure::Failure;
+};
+
 // "<what> '<path>': <why>", the shape of every message that concerns a file.
-inline Failure fileError(const std::string& what, const std::string& path, const std::string& why) {
-    return Failure(failure_number::EditorFailure, what + " '" + path + "': " + why);
+inline FileFailure fileError(const std::string& what, const std::string& path, const std::string& why) {
+    return FileFailure(failure_number::EditorFailure, what + " '" + path + "': " + why);
 }
 
 }  // namespace stampwell::editor

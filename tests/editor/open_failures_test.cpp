@@ -23,7 +23,7 @@ std::string openFailure(const std::string& path) {
     return "(opened)";
 }
 
-TEST(OpenFailures, EachNamesTheFileAndTheReason) {
+TEST(OpenFailures, EachNamesTheFileOnceAndTheReason) {
     ScratchFolder scratch;
     writeFile(scratch.file("notes.psd"), "This is plain text, not a document.\n");
     writeFile(scratch.file("empty.png"), "");
@@ -54,7 +54,7 @@ TEST(OpenFailures, EachNamesTheFileAndTheReason) {
     for (const auto& c : cases) {
         const std::string message = openFailure(scratch.file(c.name));
         EXPECT_NE(message, "(opened)") << c.name;
-        EXPECT_NE(message.find(scratch.file(c.name)), std::string::npos) << message;
+        EXPECT_EQ(occurrences(message, scratch.file(c.name)), 1u) << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     }
 }

@@ -34,6 +34,9 @@ RgbaImage watermarkArtwork();
 std::string corpusFolder();  // "" when the corpus is absent (see REQUIRE_CORPUS)
 std::string corpusFile(const std::string& name);
 
+// How many times `part` appears in `text`: a message should name its file once.
+std::size_t occurrences(const std::string& text, const std::string& part);
+
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 
