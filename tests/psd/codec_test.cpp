@@ -93,9 +93,10 @@ TEST(PackBits, EncoderCutsLiteralsWhereTheByteByByteFormDoes) {
     auto next = [&] { return state = state * 1103515245u + 12345u, state >> 16; };
     for (int trial = 0; trial < 2000; ++trial) {
         std::vector<uint8_t> row(next() % 300);
-        // Runs of one to four equal bytes among noise, so that triples fall at every position of a word.
+        // Runs of one to four equal bytes among noise, so that triples fall at every position of a
+        // word, and now and then a long run that crosses the 128-byte limit.
         for (size_t i = 0; i < row.size();) {
-            const size_t run = 1 + next() % 4;
+            const size_t run = next() % 16 == 0 ? 1 + next() % 150 : 1 + next() % 4;
             const uint8_t value = uint8_t(next() % 3 == 0 ? 7 : next());
             for (size_t k = 0; k < run && i < row.size(); ++k) row[i++] = value;
         }

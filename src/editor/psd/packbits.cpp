@@ -29,15 +29,7 @@ bool unpackBitsRow(const uint8_t* in, size_t inLength, uint8_t* out, size_t outL
 
 namespace {
 
-size_t repeatLength(const uint8_t* p, size_t left) {
-    size_t n = 1;
-    while (n < left && n < 128 && p[n] == p[0]) ++n;
-    return n;
-}
-
-bool threeEqualAt(const uint8_t* row, size_t i, size_t length) {
-    return i + 2 < length && row[i] == row[i + 1] && row[i] == row[i + 2];
-}
+constexpr uint64_t ones = 0x0101010101010101ull;
 
 uint64_t load64(const uint8_t* p) {
     uint64_t v;
@@ -45,11 +37,28 @@ uint64_t load64(const uint8_t* p) {
     return v;
 }
 
+// How many bytes from p on equal p[0], at most 128; eight compared at once.
+size_t repeatLength(const uint8_t* p, size_t left) {
+    const size_t limit = std::min<size_t>(left, 128);
+    size_t n = 1;
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t all = p[0] * ones;
+        for (; n + 8 <= limit; n += 8)
+            if (const uint64_t differ = load64(p + n) ^ all) return n + size_t(std::countr_zero(differ) / 8);
+    }
+    while (n < limit && p[n] == p[0]) ++n;
+    return n;
+}
+
+bool threeEqualAt(const uint8_t* row, size_t i, size_t length) {
+    return i + 2 < length && row[i] == row[i + 1] && row[i] == row[i + 2];
+}
+
 // Where the literal run starting at i ends: at the first of three equal bytes, or at last. Eight
 // positions are tested at once: byte k of (a ^ b) | (b ^ c) is zero exactly where the bytes at
 // i + k, i + k + 1 and i + k + 2 are equal, and the lowest zero byte is found exactly.
 size_t literalEnd(const uint8_t* row, size_t i, size_t last, size_t length) {
-    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
     if constexpr (std::endian::native == std::endian::little) {
         while (i < last && i + 10 <= length) {
             const uint64_t a = load64(row + i), b = load64(row + i + 1), c = load64(row + i + 2);
