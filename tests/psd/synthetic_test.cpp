@@ -141,6 +141,28 @@ TEST(Synthetic, FlatDocumentsOfEveryLayoutGainABackgroundAndTheLayer) {
     if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
 }
 
+// Documents stamped one after another with layers of one size and kind, as a run does: each holds
+// the pixels it was given, though the encoder reuses what it encoded for equal channels.
+TEST(Synthetic, EachDocumentHoldsTheLayerItWasGiven) {
+    const FlatSpec spec{"rgb8-rle", ColorMode::Rgb, 8, 3, Compression::Rle, false};
+    auto folder = scratchFolder("same-size-layers");
+    const auto in = folder / "in.psd";
+    writeFile(in, flatDocument(spec, 37, 23));
+    for (int variant : {0, 1, 0}) {
+        auto doc = Document::open(in);
+        NewLayer layer = patternLayer(*doc, 2, 3, 12, 20);
+        for (auto& plane : layer.channels)
+            for (auto& sample : plane.samples) sample = uint8_t(sample + variant * 37);
+        doc->addLayer(layer, 0);
+        const auto out = folder / "out.psd";
+        saveDocument(*doc, out);
+        const Planar added = Document::open(out)->decodeLayerChannels(1);
+        for (const auto& plane : layer.channels)
+            EXPECT_TRUE(added.find(plane.id)->samples == plane.samples) << "variant " << variant << ", channel " << plane.id;
+    }
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
+}
+
 TEST(Synthetic, LayerInsertedInsideAGroupKeepsEveryOtherRecordInPlace) {
     REQUIRE_CORPUS(corpusFolder().empty(), STAMPWELL_CORPUS_DIR "/psd");
     auto folder = scratchFolder("inside-group");

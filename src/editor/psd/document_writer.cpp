@@ -3,6 +3,7 @@
 #include "editor/psd/document.h"
 #include "editor/psd/resource_ids.h"
 #include "editor/psd/document_data.h"
+#include "editor/psd/encoded_channel_cache.h"
 #include "editor/psd/layer_section_writer.h"
 #include "editor/psd/merged_decoder.h"
 #include "editor/psd/merged_writer.h"
@@ -28,7 +29,7 @@ BuiltLayer watermarkLayer(const DocumentData& d, const NewLayer& layer, uint32_t
             if (plane.id == channelId) {
                 built.channelIds.push_back(channelId);
                 built.channelData.push_back(
-                    {Piece::made(encodeLayerChannel(plane.samples, w, h, d.depth, d.version == 2, compression))});
+                    {Piece::made(encodeLayerChannelOnce(plane.samples, w, h, d.depth, d.version == 2, compression))});
             }
     return built;
 }
