@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "editor/image_files.h"
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 using namespace stampwell::editor;
 

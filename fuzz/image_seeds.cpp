@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/image_files.h"
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 using namespace stampwell::editor;
 

@@ -3,8 +3,8 @@
 // The outside world of "Add All File(s) In Folder" with nobody at the window: the picker answers
 // with one folder, the pointer and the event pump only count, any failure report is kept.
 
-#include "app/services.h"
-#include "platform/failure.h"
+#include "kernel/failure.h"
+#include "kernel/services.h"
 
 #include <QHash>
 #include <vector>
@@ -70,7 +70,7 @@ public:
     }
 };
 
-class KeptReports : public app::FailureReporter {
+class KeptReports : public kernel::FailureReporter {
 public:
     void report(const Failure& failure, const QString&, int) override { descriptions.push_back(failure.description()); }
     std::vector<std::string> descriptions;

@@ -107,7 +107,7 @@ ScanResult timeScan(const QString& root) {
     bench::CountingEventPump events;
     bench::NoEditor editor;
     bench::KeptReports reports;
-    app::Services services{settings, fileSystem, messages, dialogs, picker, shell,
+    kernel::Services services{settings, fileSystem, messages, dialogs, picker, shell,
                            pointer,  events,     editor,   reports, QString()};
     filelist::FileList list;
     QElapsedTimer timer;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/trap.h"
+#include "kernel/trap.h"
 #include "platform/user_interaction.h"
 
 #include <QString>
@@ -11,7 +11,7 @@ namespace stampwell::app {
 QString applicationErrorText(const QString& description, const QString& location, int line);
 
 // ShowApplicationError: the report in a modal box titled "Application Error" with the warning icon.
-class MessageBoxReporter : public FailureReporter {
+class MessageBoxReporter : public kernel::FailureReporter {
 public:
     explicit MessageBoxReporter(platform::MessageBoxes& messages) : messages_(messages) {}
     void report(const Failure& failure, const QString& location, int line) override;

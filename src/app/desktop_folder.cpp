@@ -1,6 +1,6 @@
 #include "app/desktop_folder.h"
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 namespace stampwell::app {
 

@@ -4,8 +4,8 @@
 #include "app/constants.h"
 #include "app/integer_text.h"
 #include "app/presence_check.h"
-#include "app/settings.h"
 #include "app/skin.h"
+#include "kernel/settings.h"
 
 #include <array>
 
@@ -23,32 +23,32 @@ const std::array<QString, 9> kPlacementLines = {
 
 inline constexpr int kListColumnTwips = 7000;
 
-void loadHandPointer(Services& services, StartupWindow& window) {
+void loadHandPointer(kernel::Services& services, StartupWindow& window) {
     const QString path = services.programFolder + QStringLiteral("/HAND-M.CUR");
     if (services.fileSystem.pathExists(path)) window.loadCustomPointer(path);
 }
 
-void recordSamplesOnce(Services& services, const StartupInputs& inputs) {
-    if (!ReadSetting(services.settings, QStringLiteral("Snapshot"), QString()).isEmpty()) return;
+void recordSamplesOnce(kernel::Services& services, const StartupInputs& inputs) {
+    if (!kernel::ReadSetting(services.settings, QStringLiteral("Snapshot"), QString()).isEmpty()) return;
     if (inputs.recordSampleFiles) inputs.recordSampleFiles(services);
 }
 
 // Selecting the line fires the placement list's handler, which stores the index back.
-void restorePlacement(Services& services, StartupWindow& window) {
-    const QString stored = ReadSetting(services.settings, QStringLiteral("Combo1"), 0);
+void restorePlacement(kernel::Services& services, StartupWindow& window) {
+    const QString stored = kernel::ReadSetting(services.settings, QStringLiteral("Combo1"), 0);
     window.jobControls().setPlacementIndex(ToInteger16(stored));
 }
 
 // The default is computed first, so a missing desktop is reported even when a folder is stored.
-void restoreOutputFolder(Services& services, StartupWindow& window, const StartupInputs& inputs) {
+void restoreOutputFolder(kernel::Services& services, StartupWindow& window, const StartupInputs& inputs) {
     const QString desktop = GetDesktopFolder(inputs.locateDesktop);
-    window.jobControls().setOutputFolder(ReadSetting(services.settings, QStringLiteral("Text2"), desktop));
+    window.jobControls().setOutputFolder(kernel::ReadSetting(services.settings, QStringLiteral("Text2"), desktop));
 }
 
 }  // namespace
 
-void Form_Load(Services& services, StartupWindow& window, const StartupInputs& inputs) {
-    runTrapped(services.reporter, kFormLoadLocation, [&](Trap& trap) {
+void Form_Load(kernel::Services& services, StartupWindow& window, const StartupInputs& inputs) {
+    kernel::runTrapped(services.reporter, kFormLoadLocation, [&](kernel::Trap& trap) {
         trap.line(10, [&] { ApplySkin(services.fileSystem, services.programFolder, window); });
         trap.line(20, [&] { window.setCaption(kProductName); });
         trap.line(30, [&] { window.setProgramIcon(); });

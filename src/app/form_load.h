@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/desktop_folder.h"
-#include "app/services.h"
 #include "app/startup_window.h"
 #include "app/web_site.h"
+#include "kernel/services.h"
 
 #include <QString>
 #include <functional>
@@ -17,10 +17,10 @@ struct StartupInputs {
     DesktopLocator locateDesktop;
     DrawOneToHundred drawOneToHundred = DrawFromTimeOfDay;
     // Records the shipped sample documents once; absent until the samples exist.
-    std::function<void(Services&)> recordSampleFiles;
+    std::function<void(kernel::Services&)> recordSampleFiles;
 };
 
 // Form_Load: the start-up sequence under one trap, run while the window is still hidden.
-void Form_Load(Services& services, StartupWindow& window, const StartupInputs& inputs);
+void Form_Load(kernel::Services& services, StartupWindow& window, const StartupInputs& inputs);
 
 }  // namespace stampwell::app

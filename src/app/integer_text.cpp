@@ -1,6 +1,6 @@
 #include "app/integer_text.h"
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 #include <QLocale>
 #include <cmath>

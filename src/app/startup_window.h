@@ -3,7 +3,7 @@
 // What start-up does to the main window beyond the job controls. The window implements it over its
 // widgets; tests may use the real window offscreen.
 
-#include "app/job_controls.h"
+#include "kernel/job_controls.h"
 
 #include <QString>
 
@@ -23,7 +23,7 @@ public:
     virtual void setFileListColumnWidth(int column, int twips) = 0;
     virtual void addPlacementLine(const QString& line) = 0;
 
-    virtual JobControls& jobControls() = 0;
+    virtual kernel::JobControls& jobControls() = 0;
 };
 
 }  // namespace stampwell::app

@@ -1,8 +1,8 @@
 #include "cli/document_collection.h"
 
-#include "filelist/file_helpers.h"
 #include "filelist/folder_documents.h"
 #include "filelist/folder_walk.h"
+#include "kernel/file_helpers.h"
 
 #include <QDir>
 
@@ -22,10 +22,10 @@ QString asPickedFolder(const QString& argument) {
     return QDir::cleanPath(QDir::current().absoluteFilePath(argument));
 }
 
-void addFolder(const QString& folder, platform::FileSystem& fileSystem, app::FailureReporter& reporter,
+void addFolder(const QString& folder, platform::FileSystem& fileSystem, kernel::FailureReporter& reporter,
                filelist::FileList& list) {
     NoEvents events;
-    app::runTrapped(reporter, kFolderScanLocation, [&](app::Trap& trap) {
+    kernel::runTrapped(reporter, kFolderScanLocation, [&](kernel::Trap& trap) {
         QStringList folders{folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')};
         trap.line(50, [&] {
             filelist::GetSubDirectories2016(filelist::ScanContext{fileSystem, events, reporter}, folders, true);
@@ -36,10 +36,10 @@ void addFolder(const QString& folder, platform::FileSystem& fileSystem, app::Fai
 
 }  // namespace
 
-void collectDocuments(const QStringList& paths, platform::FileSystem& fileSystem, app::FailureReporter& reporter,
+void collectDocuments(const QStringList& paths, platform::FileSystem& fileSystem, kernel::FailureReporter& reporter,
                       filelist::FileList& list) {
     for (const QString& path : paths) {
-        if (filelist::IsFolder(fileSystem, path)) {
+        if (kernel::IsFolder(fileSystem, path)) {
             addFolder(asPickedFolder(path), fileSystem, reporter, list);
         } else {
             list.AddEntry(QDir::current().absoluteFilePath(path));

@@ -5,12 +5,12 @@
 #include "cli/document_collection.h"
 #include "cli/path_list.h"
 #include "cli/terminal_output.h"
+#include "editor/editor_factory.h"
 #include "filelist/file_list.h"
 #include "job/file_name.h"
 #include "job/parallel_run.h"
 #include "job/run_inputs.h"
 #include "job/watermark_run.h"
-#include "platform/editor_factory.h"
 #include "platform/posix/posix_file_system.h"
 
 #include <QDir>
@@ -47,7 +47,7 @@ int workerCount(const cli::CliOptions& options) {
 
 job::RunSummary run(const cli::CliOptions& options, const QStringList& entries, platform::FileSystem& fileSystem,
                     cli::TerminalObserver& observer) {
-    const auto editorFactory = platform::makeDefaultEditorFactory(&observer);
+    const auto editorFactory = editor::makeDefaultEditorFactory(&observer);
     // The folder text as typed; the run adds the separator itself, as the window's run does.
     const job::FixedRunInputs inputs(entries, options.watermark, options.placement, options.outputFolder);
     const int workers = workerCount(options);

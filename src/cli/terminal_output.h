@@ -3,8 +3,8 @@
 // What the command-line run prints: check messages and failure reports on standard error, the
 // closing message on standard output, and a progress bar on standard error when it is a terminal.
 
-#include "app/trap.h"
 #include "job/run_observer.h"
+#include "kernel/trap.h"
 #include "platform/image_editor.h"
 
 #include <QString>
@@ -37,7 +37,7 @@ private:
 
 // Failure reports, messages and progress of a run; the editor's notices too, each said once a run
 // however many workers or documents give it.
-class TerminalObserver : public job::RunObserver, public app::FailureReporter, public platform::EditorNotices {
+class TerminalObserver : public job::RunObserver, public kernel::FailureReporter, public platform::EditorNotices {
 public:
     TerminalObserver(ProgressLine& progress, int total, bool quiet) : progress_(progress), total_(total), quiet_(quiet) {}
 

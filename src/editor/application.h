@@ -8,7 +8,7 @@
 #include "editor/atomic_save.h"
 #include "editor/color_conversion.h"
 #include "editor/raster.h"
-#include "platform/failure.h"
+#include "kernel/failure.h"
 #include "platform/image_editor.h"
 
 #include <memory>

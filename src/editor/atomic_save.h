@@ -6,7 +6,7 @@
 // elsewhere it has a short temporary name that SIGINT and SIGTERM remove. A failure at any point
 // leaves whatever was at the target untouched.
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 #include <functional>
 #include <string>

@@ -3,7 +3,7 @@
 // Every failure of the editor is a stampwell::Failure with the editor's number; the text says which
 // file and why, so a report is useful without a log.
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 #include <string>
 

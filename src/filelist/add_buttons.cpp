@@ -1,11 +1,11 @@
 #include "filelist/add_buttons.h"
 
-#include "app/settings.h"
-#include "filelist/file_helpers.h"
 #include "filelist/folder_documents.h"
 #include "filelist/folder_walk.h"
-#include "filelist/normalize_path.h"
-#include "platform/failure.h"
+#include "kernel/failure.h"
+#include "kernel/file_helpers.h"
+#include "kernel/normalize_path.h"
+#include "kernel/settings.h"
 
 namespace stampwell::filelist {
 
@@ -34,13 +34,13 @@ void addDialogResult(FileList& list, const QString& result) {
         list.AddEntry(pieces.front());
         return;
     }
-    for (qsizetype i = 1; i < pieces.size(); ++i) list.AddEntry(NormalizePath(pieces.front() + kSeparator + pieces[i]));
+    for (qsizetype i = 1; i < pieces.size(); ++i) list.AddEntry(kernel::NormalizePath(pieces.front() + kernel::kSeparator + pieces[i]));
 }
 
 }  // namespace
 
-void PushButton1_Click(app::Services& services, platform::CommonDialogState& dialog, FileList& list) {
-    app::runTrapped(services.reporter, kAddFilesLocation, [&](app::Trap& trap) {
+void PushButton1_Click(kernel::Services& services, platform::CommonDialogState& dialog, FileList& list) {
+    kernel::runTrapped(services.reporter, kAddFilesLocation, [&](kernel::Trap& trap) {
         // A selection too long for the dialog's buffer gets its own message and ends the click.
         trap.setVariant([&](const Failure& failure) {
             if (failure.number() != failure_number::DialogResultTooLong) return false;
@@ -57,16 +57,16 @@ void PushButton1_Click(app::Services& services, platform::CommonDialogState& dia
     });
 }
 
-void PushButton3_Click(app::Services& services, FileList& list) {
-    app::runTrapped(services.reporter, kAddFolderLocation, [&](app::Trap& trap) {
+void PushButton3_Click(kernel::Services& services, FileList& list) {
+    kernel::runTrapped(services.reporter, kAddFolderLocation, [&](kernel::Trap& trap) {
         QString lastFolder;
         QString chosen;
-        trap.line(10, [&] { lastFolder = app::ReadSetting(services.settings, kLastFolderKey, QString()); });
-        trap.line(20, [&] { chosen = BrowseForFolder(services.folderPicker, kFolderPrompt, lastFolder); });
+        trap.line(10, [&] { lastFolder = kernel::ReadSetting(services.settings, kLastFolderKey, QString()); });
+        trap.line(20, [&] { chosen = kernel::BrowseForFolder(services.folderPicker, kFolderPrompt, lastFolder); });
         if (chosen.isEmpty()) return;
-        trap.line(30, [&] { app::WriteSetting(services.settings, kLastFolderKey, chosen); });
+        trap.line(30, [&] { kernel::WriteSetting(services.settings, kLastFolderKey, chosen); });
         trap.line(40, [&] { services.pointer.setPointer(platform::PointerKind::Busy); });
-        QStringList folders{chosen + kSeparator};
+        QStringList folders{chosen + kernel::kSeparator};
         trap.line(50, [&] { GetSubDirectories2016(ScanContext::from(services), folders, true); });
         AddDocumentsOfFolders(services.fileSystem, list, folders, QStringLiteral("*.psd"), runUnderTrap(trap));
         trap.line(130, [&] { services.pointer.setPointer(platform::PointerKind::Default); });

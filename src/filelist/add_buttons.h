@@ -2,17 +2,17 @@
 
 // The two buttons that fill the list: "Add Photoshop File(s)" and "Add All File(s) In Folder".
 
-#include "app/services.h"
 #include "filelist/file_list.h"
+#include "kernel/services.h"
 #include "platform/user_interaction.h"
 
 namespace stampwell::filelist {
 
 // Adds the documents chosen in the window's open-file dialog. `dialog` is the window's one dialog
 // object, whose properties the watermark button shares.
-void PushButton1_Click(app::Services& services, platform::CommonDialogState& dialog, FileList& list);
+void PushButton1_Click(kernel::Services& services, platform::CommonDialogState& dialog, FileList& list);
 
 // Adds every "*.psd" document in a chosen folder and in all folders below it, level by level.
-void PushButton3_Click(app::Services& services, FileList& list);
+void PushButton3_Click(kernel::Services& services, FileList& list);
 
 }  // namespace stampwell::filelist

@@ -2,7 +2,7 @@
 
 #include "filelist/folder_documents.h"
 #include "filelist/folder_walk.h"
-#include "filelist/normalize_path.h"
+#include "kernel/normalize_path.h"
 
 namespace stampwell::filelist {
 
@@ -23,7 +23,7 @@ void swallowFailures(int, const std::function<void()>& statement) {
 }
 
 void addDroppedFolder(ScanContext context, FileList& list, const QString& path) {
-    QStringList folders{path + kSeparator};
+    QStringList folders{path + kernel::kSeparator};
     GetSubDirectories2016(context, folders, true);
     AddDocumentsOfFolders(context.fileSystem, list, folders, QStringLiteral("*.*"), swallowFailures);
 }

@@ -1,7 +1,7 @@
 #include "filelist/folder_documents.h"
 
-#include "filelist/file_helpers.h"
-#include "filelist/normalize_path.h"
+#include "kernel/file_helpers.h"
+#include "kernel/normalize_path.h"
 
 #include <memory>
 
@@ -17,14 +17,14 @@ void addDocumentsOfFolder(platform::FileSystem& fileSystem, FileList& list, cons
     std::unique_ptr<platform::FolderReader> reader;
     QStringList names;
     run(110, [&] {
-        reader = fileSystem.openFolder(folder + kSeparator);
-        names = ListFolderFiles(*reader, pattern);
+        reader = fileSystem.openFolder(folder + kernel::kSeparator);
+        names = kernel::ListFolderFiles(*reader, pattern);
     });
     for (const QString& name : names) {
         if (name.startsWith(u'~')) continue;
         run(120, [&] {
             if (reader->fileCanBeOpened(name) && reader->attributes(name) != kHiddenPlainFile)
-                list.AddEntry(NormalizePath(folder + kSeparator + name));
+                list.AddEntry(kernel::NormalizePath(folder + kernel::kSeparator + name));
         });
     }
 }

@@ -1,8 +1,8 @@
 #include "filelist/folder_walk.h"
 
-#include "filelist/file_helpers.h"
-#include "filelist/normalize_path.h"
-#include "platform/failure.h"
+#include "kernel/failure.h"
+#include "kernel/file_helpers.h"
+#include "kernel/normalize_path.h"
 
 #include <QFile>
 #include <QHash>
@@ -25,10 +25,10 @@ bool isLeftOut(int attributes) {
     return attributes == kHiddenSystemFolder || attributes == kHiddenSystemAliasFolder;
 }
 
-bool withinPathLimit(const QString& text) { return QFile::encodeName(text).size() < kPathLimit; }
+bool withinPathLimit(const QString& text) { return QFile::encodeName(text).size() < kernel::kPathLimit; }
 
 bool acceptsSubfolderName(const QString& name) {
-    return withinPathLimit(name) && !NameHasUnsafeCharacters(name) && name != QLatin1String(".") &&
+    return withinPathLimit(name) && !kernel::NameHasUnsafeCharacters(name) && name != QLatin1String(".") &&
            name != QLatin1String("..");
 }
 
@@ -42,7 +42,7 @@ public:
     qsizetype run(QStringList& folders, bool recurse) {
         qsizetype appended = 0;
         attributesRead_.clear();
-        app::runTrapped(context_.reporter, kLocation, [&](app::Trap& trap) {
+        kernel::runTrapped(context_.reporter, kLocation, [&](kernel::Trap& trap) {
             QStringList next = collectLevel(trap, folders);
             LevelWalk deeperWalk(context_, seen_);
             const qsizetype deeper = recurse && !next.isEmpty() ? deeperWalk.run(next, true) : 0;
@@ -61,7 +61,7 @@ public:
 
 private:
     // The subfolders of every folder of `folders`, in order; unlistable folders leave `folders`.
-    QStringList collectLevel(app::Trap& trap, QStringList& folders) {
+    QStringList collectLevel(kernel::Trap& trap, QStringList& folders) {
         QStringList next;
         bool localTrapArmed = false;
         for (qsizetype i = 0; i < folders.size(); ++i) {
@@ -78,7 +78,7 @@ private:
     // Folders further below passed this same test in the deeper call a moment ago, and the deeper
     // call has just read the attributes of this level's folders too; asking the disk again at every
     // level above would cost status calls per folder per level.
-    void appendLevel(app::Trap& trap, const QStringList& next, const LevelWalk& deeperWalk, qsizetype deeper,
+    void appendLevel(kernel::Trap& trap, const QStringList& next, const LevelWalk& deeperWalk, qsizetype deeper,
                      QStringList& folders) {
         for (qsizetype i = 0; i < next.size(); ++i) {
             if (i < next.size() - deeper)
@@ -90,15 +90,15 @@ private:
 
     // Statements run under the uniform trap until the first folder reaches its subfolders; from
     // then on a failure ends the handling of the current folder without a message.
-    static void statement(app::Trap& trap, bool localTrapArmed, int line, const std::function<void()>& body) {
+    static void statement(kernel::Trap& trap, bool localTrapArmed, int line, const std::function<void()>& body) {
         if (localTrapArmed)
             body();
         else
             trap.line(line, body);
     }
 
-    void collectSubfolders(app::Trap& trap, const QString& folder, QStringList& next, bool& localTrapArmed) {
-        if (!IsFolder(context_.fileSystem, folder)) return;
+    void collectSubfolders(kernel::Trap& trap, const QString& folder, QStringList& next, bool& localTrapArmed) {
+        if (!kernel::IsFolder(context_.fileSystem, folder)) return;
         if (!withinPathLimit(folder)) return;
         int attributes = -1;
         bool root = false;
@@ -113,7 +113,7 @@ private:
         const QList<platform::SubfolderEntry> subfolders = context_.fileSystem.openFolder(folder)->listSubfolders();
         for (const platform::SubfolderEntry& subfolder : subfolders) {
             context_.events.processPendingEvents();
-            if (acceptsSubfolderName(subfolder.name)) appendIfUnseen(folder + subfolder.name + kSeparator, subfolder, next);
+            if (acceptsSubfolderName(subfolder.name)) appendIfUnseen(folder + subfolder.name + kernel::kSeparator, subfolder, next);
         }
     }
 
@@ -125,7 +125,7 @@ private:
 
     // Only a denied or missing listing takes the folder, and its documents, out of the result.
     static void leaveOutUnlistable(QStringList& folders, const QString& folder, qsizetype& current) {
-        const Failure failure = app::currentFailure();
+        const Failure failure = kernel::currentFailure();
         if (failure.number() != failure_number::PermissionDenied && failure.number() != failure_number::PathNotFound)
             return;
         const qsizetype at = folders.indexOf(folder);
@@ -134,9 +134,9 @@ private:
         if (at <= current) --current;
     }
 
-    void appendAccepted(app::Trap& trap, const QString& candidate, std::optional<int> knownAttributes,
+    void appendAccepted(kernel::Trap& trap, const QString& candidate, std::optional<int> knownAttributes,
                         QStringList& folders) {
-        if (!knownAttributes && !IsFolder(context_.fileSystem, candidate)) return;
+        if (!knownAttributes && !kernel::IsFolder(context_.fileSystem, candidate)) return;
         trap.line(120, [&] { context_.events.processPendingEvents(); });
         trap.line(130, [&] {
             const int attributes = knownAttributes ? *knownAttributes : context_.fileSystem.attributes(candidate);

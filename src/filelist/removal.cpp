@@ -1,6 +1,6 @@
 #include "filelist/removal.h"
 
-#include "app/trap.h"
+#include "kernel/trap.h"
 
 namespace stampwell::filelist {
 
@@ -23,8 +23,8 @@ void ListView1_KeyDown(platform::WindowPointer& pointer, FileList& list, int key
     if (keyCode == kDeleteKeyCode) removeSelectedEntry(pointer, list);
 }
 
-void PushButton5_Click(app::Services& services, FileList& list) {
-    app::runTrapped(services.reporter, kClearListLocation, [&](app::Trap& trap) {
+void PushButton5_Click(kernel::Services& services, FileList& list) {
+    kernel::runTrapped(services.reporter, kClearListLocation, [&](kernel::Trap& trap) {
         if (isBusy(services.pointer)) return;
         trap.line(10, [&] { list.ClearEntries(); });
     });

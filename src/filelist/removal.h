@@ -3,8 +3,8 @@
 // Taking entries out of the list: one at a time from the list itself, or all with "Clear List".
 // None of them acts while the window shows the busy pointer, which marks a scan or a run in progress.
 
-#include "app/services.h"
 #include "filelist/file_list.h"
+#include "kernel/services.h"
 #include "platform/user_interaction.h"
 
 namespace stampwell::filelist {
@@ -16,6 +16,6 @@ void ListView1_DblClick(platform::WindowPointer& pointer, FileList& list);
 // Removes the selected entry for the Delete key, whatever the modifier keys; other keys do nothing.
 void ListView1_KeyDown(platform::WindowPointer& pointer, FileList& list, int keyCode);
 // "Clear List".
-void PushButton5_Click(app::Services& services, FileList& list);
+void PushButton5_Click(kernel::Services& services, FileList& list);
 
 }  // namespace stampwell::filelist

@@ -1,10 +1,10 @@
 #include "filelist/samples.h"
 
-#include "app/settings.h"
-#include "app/trap.h"
-#include "filelist/file_helpers.h"
-#include "filelist/normalize_path.h"
 #include "filelist/scramble.h"
+#include "kernel/file_helpers.h"
+#include "kernel/normalize_path.h"
+#include "kernel/settings.h"
+#include "kernel/trap.h"
 
 namespace stampwell::filelist {
 
@@ -18,38 +18,38 @@ const QString kOpenFolderQuestion = QStringLiteral(
     "can view them before working with them)?");
 constexpr int kBottomRightPlacement = 8;
 
-QString samplesFolder(const app::Services& services) {
-    return services.programFolder + kSeparator + QStringLiteral("Samples");
+QString samplesFolder(const kernel::Services& services) {
+    return services.programFolder + kernel::kSeparator + QStringLiteral("Samples");
 }
 
 }  // namespace
 
-void RecordSampleFiles(app::Services& services) {
+void RecordSampleFiles(kernel::Services& services) {
     const QString folder = samplesFolder(services);
     // A program installed without samples records an empty list rather than failing at every start.
-    const QStringList names = IsFolder(services.fileSystem, folder)
-                                  ? ListFolderFiles(services.fileSystem, folder, QStringLiteral("*.*"))
+    const QStringList names = kernel::IsFolder(services.fileSystem, folder)
+                                  ? kernel::ListFolderFiles(services.fileSystem, folder, QStringLiteral("*.*"))
                                   : QStringList();
     QStringList paths;
     paths.reserve(names.size());
-    for (const QString& name : names) paths.append(folder + kSeparator + name);
+    for (const QString& name : names) paths.append(folder + kernel::kSeparator + name);
     const QString plain = paths.join(kRecordSeparator);
-    app::WriteSetting(services.settings, kRecordKey, ScrambleText(plain, kScrambleKey, &services.events));
+    kernel::WriteSetting(services.settings, kRecordKey, ScrambleText(plain, kScrambleKey, &services.events));
 }
 
-void LoadSampleFiles(app::Services& services, FileList& list) {
-    const QString stored = app::ReadSetting(services.settings, kRecordKey, false);
+void LoadSampleFiles(kernel::Services& services, FileList& list) {
+    const QString stored = kernel::ReadSetting(services.settings, kRecordKey, false);
     const QString plain = UnscrambleText(stored, kScrambleKey, &services.events);
     const QStringList paths = plain.split(kRecordSeparator, Qt::SkipEmptyParts);
     for (const QString& path : paths)
-        if (PathExists(services.fileSystem, path) && !list.IsPathInList(path)) list.AddEntry(path);
+        if (kernel::PathExists(services.fileSystem, path) && !list.IsPathInList(path)) list.AddEntry(path);
     const platform::MessageAnswer answer =
         services.messages.show(kOpenFolderQuestion, {}, platform::MessageButtons::YesNo);
-    if (answer == platform::MessageAnswer::Yes) services.shell.openFolder(samplesFolder(services) + kSeparator);
+    if (answer == platform::MessageAnswer::Yes) services.shell.openFolder(samplesFolder(services) + kernel::kSeparator);
 }
 
-void PushButton6_Click(app::Services& services, FileList& list, app::JobControls& controls) {
-    app::runTrapped(services.reporter, kLocation, [&](app::Trap& trap) {
+void PushButton6_Click(kernel::Services& services, FileList& list, kernel::JobControls& controls) {
+    kernel::runTrapped(services.reporter, kLocation, [&](kernel::Trap& trap) {
         trap.line(10, [&] { LoadSampleFiles(services, list); });
         trap.line(20, [&] {
             controls.setWatermarkPath(services.programFolder + QStringLiteral("/Watermark/watermark.psd"));

@@ -3,20 +3,20 @@
 // The sample documents that ship beside the program. Which files count as samples is recorded once,
 // scrambled, in the settings ("Snapshot"); the button loads from that record, never from the folder.
 
-#include "app/job_controls.h"
-#include "app/services.h"
 #include "filelist/file_list.h"
+#include "kernel/job_controls.h"
+#include "kernel/services.h"
 
 namespace stampwell::filelist {
 
 // Lists the samples folder and stores the record. Start-up calls it while "Snapshot" reads empty.
 // Records of any length are stored.
-void RecordSampleFiles(app::Services& services);
+void RecordSampleFiles(kernel::Services& services);
 
 // Adds the recorded samples that still exist and are not yet listed, then offers to open the folder.
-void LoadSampleFiles(app::Services& services, FileList& list);
+void LoadSampleFiles(kernel::Services& services, FileList& list);
 
 // "Load Sample/Example Files": the samples, the sample watermark and the bottom-right placement.
-void PushButton6_Click(app::Services& services, FileList& list, app::JobControls& controls);
+void PushButton6_Click(kernel::Services& services, FileList& list, kernel::JobControls& controls);
 
 }  // namespace stampwell::filelist

@@ -3,8 +3,8 @@
 // What the folder walk and the document listing reach outside themselves. Narrower than the whole
 // service bundle so that a benchmark or a drop can run a scan without dialogs or an editor.
 
-#include "app/services.h"
-#include "app/trap.h"
+#include "kernel/services.h"
+#include "kernel/trap.h"
 #include "platform/file_system.h"
 #include "platform/user_interaction.h"
 
@@ -15,9 +15,9 @@ namespace stampwell::filelist {
 struct ScanContext {
     platform::FileSystem& fileSystem;
     platform::EventPump& events;
-    app::FailureReporter& reporter;
+    kernel::FailureReporter& reporter;
 
-    static ScanContext from(app::Services& services) {
+    static ScanContext from(kernel::Services& services) {
         return {services.fileSystem, services.events, services.reporter};
     }
 };
@@ -25,7 +25,7 @@ struct ScanContext {
 // Runs one numbered statement of the caller: under its trap, or with failures swallowed.
 using StatementRunner = std::function<void(int line, const std::function<void()>& statement)>;
 
-inline StatementRunner runUnderTrap(app::Trap& trap) {
+inline StatementRunner runUnderTrap(kernel::Trap& trap) {
     return [&trap](int line, const std::function<void()>& statement) { trap.line(line, statement); };
 }
 

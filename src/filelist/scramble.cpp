@@ -1,6 +1,6 @@
 #include "filelist/scramble.h"
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 namespace stampwell::filelist {
 

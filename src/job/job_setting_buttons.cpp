@@ -1,7 +1,7 @@
 #include "job/job_setting_buttons.h"
 
-#include "app/settings.h"
 #include "job/file_name.h"
+#include "kernel/settings.h"
 
 namespace stampwell::job {
 
@@ -9,9 +9,9 @@ namespace {
 const QString kLastFolderDotKey = QStringLiteral("LastFolderDot");
 }
 
-void PushButton4_Click(app::Services& services, platform::CommonDialogState& dialog, app::JobControls& controls) {
-    app::runTrapped(services.reporter, QStringLiteral("in Markrun2021/08/31.Form1.PushButton4_Click "),
-                    [&](app::Trap& trap) {
+void PushButton4_Click(kernel::Services& services, platform::CommonDialogState& dialog, kernel::JobControls& controls) {
+    kernel::runTrapped(services.reporter, QStringLiteral("in Markrun2021/08/31.Form1.PushButton4_Click "),
+                    [&](kernel::Trap& trap) {
                         trap.line(10, [&] { dialog.flags = kWatermarkDialogFlags; });
                         trap.line(20, [&] { dialog.dialogTitle = kWatermarkDialogTitle; });
                         trap.line(30, [&] { dialog.filter = kWatermarkDialogFilter; });
@@ -22,18 +22,18 @@ void PushButton4_Click(app::Services& services, platform::CommonDialogState& dia
                     });
 }
 
-void PushButton7_Click(app::Services& services, app::JobControls& controls) {
-    app::runTrapped(services.reporter, QStringLiteral("in Markrun2021/08/31.Form1.PushButton7_Click "),
-                    [&](app::Trap& trap) {
+void PushButton7_Click(kernel::Services& services, kernel::JobControls& controls) {
+    kernel::runTrapped(services.reporter, QStringLiteral("in Markrun2021/08/31.Form1.PushButton7_Click "),
+                    [&](kernel::Trap& trap) {
                         QString lastFolder;
                         QString chosen;
-                        trap.line(10, [&] { lastFolder = app::ReadSetting(services.settings, kLastFolderDotKey, ""); });
+                        trap.line(10, [&] { lastFolder = kernel::ReadSetting(services.settings, kLastFolderDotKey, ""); });
                         trap.line(20, [&] {
                             chosen = services.folderPicker.browseForFolder(QStringLiteral("Please select folder:"),
                                                                            lastFolder);
                         });
                         if (chosen.isEmpty()) return;
-                        trap.line(30, [&] { app::WriteSetting(services.settings, kLastFolderDotKey, chosen); });
+                        trap.line(30, [&] { kernel::WriteSetting(services.settings, kLastFolderDotKey, chosen); });
                         trap.line(40, [&] {
                             controls.setOutputFolder(chosen.endsWith(QChar(kPathSeparator)) ? chosen
                                                                                             : chosen + QChar(kPathSeparator));
@@ -41,9 +41,9 @@ void PushButton7_Click(app::Services& services, app::JobControls& controls) {
                     });
 }
 
-void PushButton8_Click(app::Services& services) {
-    app::runTrapped(services.reporter, QStringLiteral("in Markrun2021/08/31.Form1.PushButton8_Click "),
-                    [&](app::Trap& trap) { trap.line(10, [&] { services.messages.show(kHelpText); }); });
+void PushButton8_Click(kernel::Services& services) {
+    kernel::runTrapped(services.reporter, QStringLiteral("in Markrun2021/08/31.Form1.PushButton8_Click "),
+                    [&](kernel::Trap& trap) { trap.line(10, [&] { services.messages.show(kHelpText); }); });
 }
 
 }  // namespace stampwell::job

@@ -3,8 +3,8 @@
 // The three "..."/"?" buttons beside the job's choices: the watermark file, the output folder and
 // the help text. Each runs under the error trap with its own location.
 
-#include "app/job_controls.h"
-#include "app/services.h"
+#include "kernel/job_controls.h"
+#include "kernel/services.h"
 #include "platform/user_interaction.h"
 
 namespace stampwell::job {
@@ -19,11 +19,11 @@ inline const QString kHelpText = QStringLiteral(
 
 // The watermark file through the window's shared open-file dialog; its name is deliberately not
 // cleared first, so a dialog that keeps its name on cancel hands that name back.
-void PushButton4_Click(app::Services& services, platform::CommonDialogState& dialog, app::JobControls& controls);
+void PushButton4_Click(kernel::Services& services, platform::CommonDialogState& dialog, kernel::JobControls& controls);
 
 // The output folder through the folder picker; Text2 always ends in a separator afterwards.
-void PushButton7_Click(app::Services& services, app::JobControls& controls);
+void PushButton7_Click(kernel::Services& services, kernel::JobControls& controls);
 
-void PushButton8_Click(app::Services& services);
+void PushButton8_Click(kernel::Services& services);
 
 }  // namespace stampwell::job

@@ -1,6 +1,6 @@
 #include "job/placement_geometry.h"
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 #include <cmath>
 #include <optional>

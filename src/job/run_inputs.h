@@ -1,11 +1,8 @@
 #pragma once
 
-// What a run reads while it works: the list and the three choices. The window reads its live
-// controls (so a change during a run reaches the entries opened after it); the command-line tool
-// hands fixed values.
-
-#include "app/job_controls.h"
-#include "filelist/file_list.h"
+// What a run reads while it works: the list and the three choices. The window reads its list and
+// controls live (so a change during a run reaches the entries opened after it); the command-line
+// tool hands fixed values.
 
 #include <QString>
 #include <QStringList>
@@ -20,21 +17,6 @@ public:
     virtual QString watermarkPath() const = 0;
     virtual int placementIndex() const = 0;
     virtual QString outputFolder() const = 0;
-};
-
-class LiveRunInputs : public RunInputs {
-public:
-    LiveRunInputs(const filelist::FileList& list, const app::JobControls& controls)
-        : list_(list), controls_(controls) {}
-    int entryCount() const override { return list_.EntryCount(); }
-    QString entryText(int position) const override { return list_.EntryText(position); }
-    QString watermarkPath() const override { return controls_.watermarkPath(); }
-    int placementIndex() const override { return controls_.placementIndex(); }
-    QString outputFolder() const override { return controls_.outputFolder(); }
-
-private:
-    const filelist::FileList& list_;
-    const app::JobControls& controls_;
 };
 
 // Immutable, so that several workers may read it at once.

@@ -3,7 +3,7 @@
 // Everything a run tells the outside while it works. The window moves its progress bar, pointer
 // and message boxes; the command-line tool prints; tests record.
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 #include "platform/user_interaction.h"
 
 #include <QString>

@@ -3,9 +3,9 @@
 // Numbered steps that stop at the first failure: it is reported once with its line, and the steps
 // after it are skipped instead of each failing in turn on what the failed one left undone.
 
-#include "app/trap.h"
 #include "job/run_observer.h"
 #include "job/run_steps.h"
+#include "kernel/trap.h"
 
 #include <QString>
 #include <string>
@@ -23,7 +23,7 @@ public:
         try {
             std::forward<Statement>(statement)();
         } catch (...) {
-            fail(app::currentFailure(), line);
+            fail(kernel::currentFailure(), line);
         }
     }
 
@@ -50,7 +50,7 @@ private:
 };
 
 // The trap's reporter for the steps that report every failure and carry on (the finish).
-class ObserverReporter : public app::FailureReporter {
+class ObserverReporter : public kernel::FailureReporter {
 public:
     explicit ObserverReporter(RunObserver& observer) : observer_(observer) {}
     void report(const Failure& failure, const QString& location, int line) override {

@@ -1,9 +1,9 @@
 #include "job/watermark_run.h"
 
-#include "filelist/file_helpers.h"
 #include "job/file_name.h"
 #include "job/output_claims.h"
 #include "job/step_sequence.h"
+#include "kernel/file_helpers.h"
 
 #include <algorithm>
 
@@ -24,8 +24,8 @@ int RunSummary::unsavedCount() const {
 std::optional<QString> checkRunInputs(int entryCount, const QString& watermarkPath, const QString& outputFolder,
                                       platform::FileSystem& fileSystem) {
     if (entryCount < 1) return kNoFilesMessage;
-    if (!filelist::PathExists(fileSystem, watermarkPath)) return kWatermarkMissingMessage;
-    if (!filelist::IsFolder(fileSystem, outputFolder)) return kFolderMissingMessage;
+    if (!kernel::PathExists(fileSystem, watermarkPath)) return kWatermarkMissingMessage;
+    if (!kernel::IsFolder(fileSystem, outputFolder)) return kFolderMissingMessage;
     return std::nullopt;
 }
 
@@ -54,7 +54,7 @@ QString closingMessage(const std::vector<EntryResult>& entries) {
 void finishRunDisplay(const RunSummary& summary, RunObserver& observer) {
     using namespace run_line;
     ObserverReporter reporter(observer);
-    app::runTrapped(reporter, kRunLocation, [&](app::Trap& trap) {
+    kernel::runTrapped(reporter, kRunLocation, [&](kernel::Trap& trap) {
         trap.line(FinalEvents, [&] { observer.letPendingEventsRun(); });
         trap.line(DefaultPointer, [&] { observer.setPointer(platform::PointerKind::Default); });
         trap.line(ResetProgress, [&] { observer.setProgress(0, QStringLiteral("Progress Bar")); });

@@ -139,7 +139,7 @@ EntryResult WatermarkSession::processEntry(int position, RunObserver& observer) 
 void WatermarkSession::finish(RunObserver& observer) {
     using namespace run_line;
     ObserverReporter reporter(observer);
-    app::runTrapped(reporter, kRunLocation, [&](app::Trap& trap) {
+    kernel::runTrapped(reporter, kRunLocation, [&](kernel::Trap& trap) {
         if (watermark_ && ownsWatermark_)
             trap.line(CloseWatermark, [&] { watermark_->close(platform::CloseWithoutSaving); });
         if (editor_ && savedRulerUnits_)

@@ -3,15 +3,15 @@
 // The run as the main window shows it: message boxes, the failure report box, ProgressBar1, the
 // window's pointer and its event loop, all through the window's services.
 
-#include "app/job_controls.h"
-#include "app/services.h"
 #include "job/run_observer.h"
+#include "kernel/job_controls.h"
+#include "kernel/services.h"
 
 namespace stampwell::job {
 
 class WindowRunObserver : public RunObserver {
 public:
-    WindowRunObserver(app::Services& services, app::JobControls& controls)
+    WindowRunObserver(kernel::Services& services, kernel::JobControls& controls)
         : services_(services), controls_(controls) {}
 
     void showMessage(MessageKind, const QString& text) override { services_.messages.show(text); }
@@ -23,8 +23,8 @@ public:
     void letPendingEventsRun() override { services_.events.processPendingEvents(); }
 
 private:
-    app::Services& services_;
-    app::JobControls& controls_;
+    kernel::Services& services_;
+    kernel::JobControls& controls_;
 };
 
 }  // namespace stampwell::job

@@ -1,6 +1,6 @@
 #include "platform/no_editor_factory.h"
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 namespace stampwell::platform {
 

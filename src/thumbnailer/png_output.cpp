@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 namespace stampwell::thumbnailer {
 

@@ -11,7 +11,7 @@
 
 namespace stampwell::ui {
 
-void connectFileListHandlers(MainWindow& window, app::Services& services, filelist::FileList& fileList) {
+void connectFileListHandlers(MainWindow& window, kernel::Services& services, filelist::FileList& fileList) {
     new FileListViewBehaviour(*window.listView(), services, fileList, services.programFolder + "/drag.ico");
     QObject::connect(window.pushButton(1), &QPushButton::clicked, &window,
                      [&] { filelist::PushButton1_Click(services, commonDialogOf(window), fileList); });

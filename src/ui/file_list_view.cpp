@@ -27,7 +27,7 @@ std::optional<QCursor> loadDragCursor(const QString& file) {
 
 }  // namespace
 
-FileListViewBehaviour::FileListViewBehaviour(QTreeView& view, app::Services& services, filelist::FileList& list,
+FileListViewBehaviour::FileListViewBehaviour(QTreeView& view, kernel::Services& services, filelist::FileList& list,
                                              const QString& dragCursorFile)
     : QObject(&view), view_(view), viewport_(view.viewport()), services_(services), list_(list), mover_(list),
       dragCursor_(loadDragCursor(dragCursorFile)) {

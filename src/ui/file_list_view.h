@@ -4,9 +4,9 @@
 // double-click and Delete, and reordering entries by dragging them. Installed on the list view
 // from outside, so the window needs to know nothing of it.
 
-#include "app/services.h"
 #include "filelist/entry_mover.h"
 #include "filelist/file_list.h"
+#include "kernel/services.h"
 
 #include <QCursor>
 #include <QObject>
@@ -24,7 +24,7 @@ class FileListViewBehaviour : public QObject {
 public:
     // Lives as long as the view. `dragCursorFile` is the picture the list shows while an entry is
     // carried; when it cannot be read the list keeps its pointer, and the moving works the same.
-    FileListViewBehaviour(QTreeView& view, app::Services& services, filelist::FileList& list,
+    FileListViewBehaviour(QTreeView& view, kernel::Services& services, filelist::FileList& list,
                           const QString& dragCursorFile);
 
     // The local paths of a drop, in the source's order; empty when the data carries no local file.
@@ -45,7 +45,7 @@ private:
 
     QTreeView& view_;
     const QObject* viewport_;
-    app::Services& services_;
+    kernel::Services& services_;
     filelist::FileList& list_;
     filelist::EntryMover mover_;
     std::optional<QCursor> dragCursor_;

@@ -1,20 +1,20 @@
 #include "ui/job_handlers.h"
 
 #include "job/job_setting_buttons.h"
-#include "job/run_inputs.h"
 #include "job/watermark_run.h"
 #include "job/window_run_observer.h"
 #include "ui/common_dialog.h"
+#include "ui/live_run_inputs.h"
 
 #include <QPushButton>
 #include <memory>
 
 namespace stampwell::ui {
 
-void connectJobHandlers(MainWindow& window, app::Services& services, filelist::FileList& fileList) {
+void connectJobHandlers(MainWindow& window, kernel::Services& services, filelist::FileList& fileList) {
     auto startButton = std::make_shared<job::StartButton>();
     QObject::connect(window.pushButton(2), &QPushButton::clicked, &window, [&window, &services, &fileList, startButton] {
-        const job::LiveRunInputs inputs(fileList, window);
+        const LiveRunInputs inputs(fileList, window);
         job::WindowRunObserver observer(services, window);
         startButton->PushButton2_Click(inputs, services.fileSystem, services.editorFactory, observer);
     });

@@ -1,6 +1,6 @@
 #include "ui/main_window.h"
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 #include "ui/captioned_progress_bar.h"
 #include "ui/twips.h"
 

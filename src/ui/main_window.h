@@ -4,9 +4,9 @@
 // its design, and the controls that start-up and the job read and fill. What the controls do when
 // used is wired from outside (file_list_handlers, job_handlers, choice_wiring).
 
-#include "app/job_controls.h"
 #include "app/startup_window.h"
 #include "filelist/file_list.h"
+#include "kernel/job_controls.h"
 #include "platform/qt/qt_window_pointer.h"
 
 #include <QWidget>
@@ -25,7 +25,7 @@ namespace stampwell::ui {
 
 class CaptionedProgressBar;
 
-class MainWindow : public QWidget, public app::StartupWindow, public app::JobControls {
+class MainWindow : public QWidget, public app::StartupWindow, public kernel::JobControls {
     Q_OBJECT
 public:
     MainWindow(filelist::FileList& fileList, platform::qt::QtWindowPointer& pointer, QWidget* parent = nullptr);
@@ -54,7 +54,7 @@ public:
     void addFileListColumn(const QString& header) override;
     void setFileListColumnWidth(int column, int twips) override;
     void addPlacementLine(const QString& line) override;
-    app::JobControls& jobControls() override { return *this; }
+    kernel::JobControls& jobControls() override { return *this; }
 
     // JobControls
     QString watermarkPath() const override;

@@ -2,9 +2,9 @@
 
 #include "app/application_title.h"
 #include "app/form_load.h"
+#include "editor/editor_factory.h"
 #include "filelist/opened_paths.h"
 #include "filelist/samples.h"
-#include "platform/editor_factory.h"
 #include "platform/qt/desktop_location.h"
 #include "ui/choice_wiring.h"
 #include "ui/file_list_handlers.h"
@@ -28,7 +28,7 @@ namespace {
 
 WindowProgram::WindowProgram()
     : messages_(nullptr, app::ApplicationTitle),
-      editorFactory_(platform::makeDefaultEditorFactory()),
+      editorFactory_(editor::makeDefaultEditorFactory()),
       reporter_(messages_),
       services_{settings_, fileSystem_, messages_, fileDialogs_, folderPicker_, shell_, pointer_, events_,
                 *editorFactory_, reporter_, QCoreApplication::applicationDirPath()},

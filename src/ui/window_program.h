@@ -5,8 +5,8 @@
 // the program was started with; paths that later starts hand over are added from then on too.
 
 #include "app/application_error.h"
-#include "app/services.h"
 #include "filelist/file_list.h"
+#include "kernel/services.h"
 #include "platform/image_editor.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/qt_event_pump.h"
@@ -44,7 +44,7 @@ private:
     platform::qt::QtEventPump events_;
     std::unique_ptr<platform::ImageEditorFactory> editorFactory_;
     app::MessageBoxReporter reporter_;
-    app::Services services_;
+    kernel::Services services_;
     filelist::FileList fileList_;
     MainWindow window_;
     bool started_ = false;

@@ -4,7 +4,7 @@
 #include "app/desktop_folder.h"
 #include "app/integer_text.h"
 #include "app/presence_check.h"
-#include "platform/failure.h"
+#include "kernel/failure.h"
 #include "platform/no_editor_factory.h"
 
 #include <gtest/gtest.h>

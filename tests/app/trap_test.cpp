@@ -1,5 +1,5 @@
 #include "app/application_error.h"
-#include "app/trap.h"
+#include "kernel/trap.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ struct Report {
     int line;
 };
 
-class RecordingReporter : public FailureReporter {
+class RecordingReporter : public kernel::FailureReporter {
 public:
     void report(const Failure& failure, const QString& location, int line) override {
         reports.push_back({failure.number(), failure.description(), location, line});
@@ -36,7 +36,7 @@ void failingCallee(std::vector<int>& reached) {
 TEST(Trap, ReportsEachFailingStatementAndContinues) {
     RecordingReporter reporter;
     std::vector<int> reached;
-    runTrapped(reporter, "in Test.Proc ", [&](Trap& trap) {
+    kernel::runTrapped(reporter, "in Test.Proc ", [&](kernel::Trap& trap) {
         trap.line(10, [&] { throw Failure(5, "first"); });
         trap.line(11, [&] { reached.push_back(11); });
         trap.line(12, [&] { throw Failure(6, "Overflow"); });
@@ -53,7 +53,7 @@ TEST(Trap, ReportsEachFailingStatementAndContinues) {
 TEST(Trap, FailureInUntrappedCalleeReportsCallersLine) {
     RecordingReporter reporter;
     std::vector<int> reached;
-    runTrapped(reporter, "in Test.Proc ", [&](Trap& trap) {
+    kernel::runTrapped(reporter, "in Test.Proc ", [&](kernel::Trap& trap) {
         trap.line(20, [&] { failingCallee(reached); });
         trap.line(21, [&] { reached.push_back(21); });
     });
@@ -66,7 +66,7 @@ TEST(Trap, FailureInUntrappedCalleeReportsCallersLine) {
 TEST(Trap, VariantEndsTheProcedureWithoutReport) {
     RecordingReporter reporter;
     bool variantSaw = false, after = false;
-    runTrapped(reporter, "in Test.Proc ", [&](Trap& trap) {
+    kernel::runTrapped(reporter, "in Test.Proc ", [&](kernel::Trap& trap) {
         trap.setVariant([&](const Failure& f) { return variantSaw = f.number() == 20476; });
         trap.line(30, [&] { throw Failure(20476, "too long"); });
         trap.line(31, [&] { after = true; });
@@ -78,7 +78,7 @@ TEST(Trap, VariantEndsTheProcedureWithoutReport) {
 
 TEST(Trap, ForeignExceptionsAreReportedAsFailures) {
     RecordingReporter reporter;
-    runTrapped(reporter, "in Test.Proc ", [&](Trap& trap) {
+    kernel::runTrapped(reporter, "in Test.Proc ", [&](kernel::Trap& trap) {
         trap.line(40, [&] { throw std::runtime_error("boom"); });
     });
     ASSERT_EQ(reporter.reports.size(), 1u);

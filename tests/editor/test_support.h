@@ -5,7 +5,7 @@
 
 #include "corpus_presence.h"
 #include "editor/raster.h"
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #include "fakes.h"
 #include "filelist/drop.h"
-#include "filelist/opened_paths.h"
 #include "filelist/file_list.h"
+#include "filelist/opened_paths.h"
 #include "temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ TEST_F(Drop, AnItemThatFailsIsSkippedAndTheRestOfTheDropGoesOn) {
         }
     } fileSystem;
     FakeWorld other;
-    app::Services services{other.settings, fileSystem,     other.messages, other.fileDialogs,
+    kernel::Services services{other.settings, fileSystem,     other.messages, other.fileDialogs,
                            other.folderPicker, other.shell, other.pointer,  other.events,
                            other.editor,    other.reporter, QString()};
     EXPECT_NO_THROW(AddDroppedPaths(ScanContext::from(services), list,

@@ -3,10 +3,10 @@
 // Stand-ins for the outside world of the list procedures: scripted answers where a person or the
 // disk would answer, records of what was asked.
 
-#include "app/services.h"
-#include "app/trap.h"
 #include "filelist/file_list.h"
-#include "platform/failure.h"
+#include "kernel/failure.h"
+#include "kernel/services.h"
+#include "kernel/trap.h"
 #include "platform/posix/posix_file_system.h"
 
 #include <QHash>
@@ -27,7 +27,7 @@ struct Report {
     int line;
 };
 
-class RecordingReporter : public app::FailureReporter {
+class RecordingReporter : public kernel::FailureReporter {
 public:
     void report(const Failure& failure, const QString& location, int line) override {
         reports.push_back({failure.number(), failure.description(), location, line});
@@ -187,7 +187,7 @@ struct FakeWorld {
     FakePointer pointer;
     ScriptedEventPump events;
     NoEditor editor;
-    app::Services services{settings, fileSystem, messages, fileDialogs, folderPicker, shell,
+    kernel::Services services{settings, fileSystem, messages, fileDialogs, folderPicker, shell,
                            pointer, events, editor, reporter, QString()};
 };
 

@@ -1,8 +1,8 @@
 #include "fakes.h"
 #include "filelist/add_buttons.h"
-#include "filelist/file_helpers.h"
 #include "filelist/file_list.h"
 #include "filelist/folder_walk.h"
+#include "kernel/file_helpers.h"
 #include "temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -208,5 +208,5 @@ TEST(NameHasUnsafeCharacters, ControlCharactersQuestionMarksAndUndecodableBytes)
         {QString(QChar(0xDC00)) + "a", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NameHasUnsafeCharacters(c.name), c.unsafe) << c.name.toStdString();
+        EXPECT_EQ(kernel::NameHasUnsafeCharacters(c.name), c.unsafe) << c.name.toStdString();
 }

@@ -1,8 +1,8 @@
-#include "filelist/normalize_path.h"
+#include "kernel/normalize_path.h"
 
 #include <gtest/gtest.h>
 
-using stampwell::filelist::NormalizePath;
+using stampwell::kernel::NormalizePath;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/failure.h"
+#include "kernel/failure.h"
 #include "platform/posix/listing_order.h"
 #include "platform/posix/name_pattern.h"
 #include "platform/posix/posix_file_system.h"

@@ -13,7 +13,7 @@ using namespace stampwell::testing;
 
 namespace {
 
-class PlainControls : public app::JobControls {
+class PlainControls : public kernel::JobControls {
 public:
     QString watermarkPath() const override { return watermark; }
     void setWatermarkPath(const QString& path) override { watermark = path; }
@@ -80,7 +80,7 @@ TEST_F(Samples, TheRecordIsTheScrambledListingAndLoadsAfterARestart) {
     TempTree config;
     {
         platform::qt::QtSettingsStore store(config.root());
-        app::Services services{store, world.fileSystem, world.messages, world.fileDialogs, world.folderPicker,
+        kernel::Services services{store, world.fileSystem, world.messages, world.fileDialogs, world.folderPicker,
                                world.shell, world.pointer, world.events, world.editor, world.reporter,
                                program.root()};
         RecordSampleFiles(services);
@@ -88,7 +88,7 @@ TEST_F(Samples, TheRecordIsTheScrambledListingAndLoadsAfterARestart) {
         EXPECT_EQ(UnscrambleText(stored, kScrambleKey), samplePaths({".hidden.psd", "a.psd", "b.psd"}).join('|'));
     }
     platform::qt::QtSettingsStore restarted(config.root());
-    app::Services services{restarted, world.fileSystem, world.messages, world.fileDialogs, world.folderPicker,
+    kernel::Services services{restarted, world.fileSystem, world.messages, world.fileDialogs, world.folderPicker,
                            world.shell, world.pointer, world.events, world.editor, world.reporter, program.root()};
     LoadSampleFiles(services, list);
     EXPECT_EQ(entries(list), samplePaths({".hidden.psd", "a.psd", "b.psd"}));

@@ -1,6 +1,6 @@
 #include "memory_settings.h"
-#include "app/settings.h"
 #include "job/job_setting_buttons.h"
+#include "kernel/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +68,12 @@ struct NoEvents : platform::EventPump {
 struct NoEditor : platform::ImageEditorFactory {
     std::unique_ptr<platform::EditorApplication> createApplication() override { throw Failure(429, "no editor"); }
 };
-struct Reports : app::FailureReporter {
+struct Reports : kernel::FailureReporter {
     std::vector<int> lines;
     void report(const Failure&, const QString&, int line) override { lines.push_back(line); }
 };
 
-struct Controls : app::JobControls {
+struct Controls : kernel::JobControls {
     QString watermark, folder;
     int placement = 0;
     QString watermarkPath() const override { return watermark; }
@@ -97,7 +97,7 @@ protected:
     NoEvents events;
     NoEditor editor;
     Reports reports;
-    app::Services services{settings, files, messages, dialogs, picker, shell, pointer, events, editor, reports, "/prog"};
+    kernel::Services services{settings, files, messages, dialogs, picker, shell, pointer, events, editor, reports, "/prog"};
     Controls controls;
 };
 

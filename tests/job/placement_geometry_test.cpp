@@ -1,5 +1,5 @@
 #include "job/placement_geometry.h"
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 #include <gtest/gtest.h>
 

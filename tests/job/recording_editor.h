@@ -3,7 +3,7 @@
 // An image editor that records every call as a line of text and keeps documents as plain sizes.
 // Calls can be made to fail by their recorded text. Safe to use from several workers at once.
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 #include "platform/image_editor.h"
 
 #include <map>

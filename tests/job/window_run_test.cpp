@@ -5,9 +5,9 @@
 #include "memory_settings.h"
 #include "../cli/cli_process.h"
 #include "app/application_error.h"
-#include "app/services.h"
+#include "editor/editor_factory.h"
 #include "filelist/file_list.h"
-#include "platform/editor_factory.h"
+#include "kernel/services.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/qt_event_pump.h"
 #include "platform/qt/qt_window_pointer.h"
@@ -75,9 +75,9 @@ TEST(WindowRun, StampsTheSamplesThroughTheButtons) {
     NoShell shell;
     platform::qt::QtWindowPointer pointer;
     platform::qt::QtEventPump events;
-    const auto editorFactory = platform::makeDefaultEditorFactory();
+    const auto editorFactory = editor::makeDefaultEditorFactory();
     app::MessageBoxReporter reporter(messages);
-    app::Services services{settings, fileSystem, messages, fileDialog, folderPicker, shell,
+    kernel::Services services{settings, fileSystem, messages, fileDialog, folderPicker, shell,
                            pointer,  events,     *editorFactory, reporter, STAMPWELL_PROGRAM_DIR};
 
     filelist::FileList fileList;

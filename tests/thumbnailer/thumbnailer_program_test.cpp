@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 #include "thumbnailer/png_output.h"
 #include "thumbnailer/thumbnailer_options.h"
 

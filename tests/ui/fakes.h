@@ -4,8 +4,8 @@
 // exceptions, message boxes that record, a shell that records, editors that are or are not there.
 
 #include "app/application_error.h"
-#include "app/services.h"
-#include "platform/failure.h"
+#include "kernel/failure.h"
+#include "kernel/services.h"
 
 #include <QDir>
 #include <QFileInfo>

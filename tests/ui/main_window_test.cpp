@@ -1,6 +1,6 @@
 // The window's designed layout, keyboard order and pointer feedback.
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 #include "platform/qt/qt_window_pointer.h"
 #include "ui/main_window.h"
 

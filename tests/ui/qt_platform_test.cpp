@@ -1,7 +1,7 @@
 // The Qt implementations of the settings store, message boxes and dialogs.
 
-#include "app/settings.h"
-#include "platform/failure.h"
+#include "kernel/failure.h"
+#include "kernel/settings.h"
 #include "platform/qt/explorer_result.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_folder_picker.h"
@@ -37,12 +37,12 @@ TEST(QtSettingsStore, EveryTextReadsBackExactlyFromTheFile) {
     for (int code = 1; code <= 255; ++code) written << QString("a") + QChar(code) + "b";
     {
         platform::qt::QtSettingsStore store(folder.path());
-        for (int i = 0; i < written.size(); ++i) app::WriteSetting(store, QString("Key%1").arg(i), written[i]);
+        for (int i = 0; i < written.size(); ++i) kernel::WriteSetting(store, QString("Key%1").arg(i), written[i]);
     }
     platform::qt::QtSettingsStore reopened(folder.path());
     for (int i = 0; i < written.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(app::ReadSetting(reopened, QString("Key%1").arg(i), "absent"), written[i]);
+        EXPECT_EQ(kernel::ReadSetting(reopened, QString("Key%1").arg(i), "absent"), written[i]);
     }
     EXPECT_TRUE(QFile::exists(folder.filePath("Quorvane.ini")));
 }
@@ -50,11 +50,11 @@ TEST(QtSettingsStore, EveryTextReadsBackExactlyFromTheFile) {
 TEST(QtSettingsStore, AbsentValuesReadAsTheirDefaults) {
     QTemporaryDir folder;
     platform::qt::QtSettingsStore store(folder.path());
-    EXPECT_EQ(app::ReadSetting(store, "Combo1", 0), "0");
-    EXPECT_EQ(app::ReadSetting(store, "Snapshot", false), "False");
-    EXPECT_EQ(app::ReadSetting(store, "Snapshot", ""), "");
-    app::WriteSetting(store, "Snapshot", "");
-    EXPECT_EQ(app::ReadSetting(store, "Snapshot", false), "");  // stored empty is not absent
+    EXPECT_EQ(kernel::ReadSetting(store, "Combo1", 0), "0");
+    EXPECT_EQ(kernel::ReadSetting(store, "Snapshot", false), "False");
+    EXPECT_EQ(kernel::ReadSetting(store, "Snapshot", ""), "");
+    kernel::WriteSetting(store, "Snapshot", "");
+    EXPECT_EQ(kernel::ReadSetting(store, "Snapshot", false), "");  // stored empty is not absent
 }
 
 TEST(QtSettingsStore, UnwritableStoreIsAFailure) {
@@ -65,7 +65,7 @@ TEST(QtSettingsStore, UnwritableStoreIsAFailure) {
     notAFolder.close();
     platform::qt::QtSettingsStore store(notAFolder.fileName());
     try {
-        app::WriteSetting(store, "Text2", "x");
+        kernel::WriteSetting(store, "Text2", "x");
         ADD_FAILURE() << "the write was reported as done";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.number(), 70);

@@ -33,7 +33,7 @@ protected:
 
     void formLoad() {
         app::Form_Load(services, window, {[this] { return desktop; }, [this] { return draw; },
-                                          [this](app::Services&) {
+                                          [this](kernel::Services&) {
                                               ++recordings;
                                               settings.store("Snapshot", "recorded");
                                           }});
@@ -63,7 +63,7 @@ protected:
     platform::qt::QtWindowPointer pointer;
     FakeEditorFactory editors;
     app::MessageBoxReporter reporter{messages};
-    app::Services services{settings, fileSystem, messages, dialogs, dialogs, shell, pointer,
+    kernel::Services services{settings, fileSystem, messages, dialogs, dialogs, shell, pointer,
                            dialogs,  editors,    reporter, programFolder.path()};
     filelist::FileList fileList;
     ui::MainWindow window;
@@ -139,7 +139,7 @@ TEST_F(StartUp, PlacementThatCannotBeSelectedIsReportedAndLeftAlone) {
         ui::connectChoiceHandlers(fresh, store);
         RecordingMessages shown;
         app::MessageBoxReporter reports{shown};
-        app::Services each{store, fileSystem, shown, dialogs, dialogs, shell, pointer, dialogs, editors, reports,
+        kernel::Services each{store, fileSystem, shown, dialogs, dialogs, shell, pointer, dialogs, editors, reports,
                            programFolder.path()};
         store.store("Combo1", stored);
         const int createdBefore = editors.created;

@@ -1,6 +1,6 @@
 #include "platform/posix/directory_reader.h"
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "platform/qt/explorer_result.h"
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 #include "platform/user_interaction.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "platform/qt/qt_settings_store.h"
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 #include <QSettings>
 #include <QStandardPaths>

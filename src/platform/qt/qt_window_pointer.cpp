@@ -1,6 +1,6 @@
 #include "platform/qt/qt_window_pointer.h"
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 #include <QFile>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 namespace stampwell {
 

@@ -1,8 +1,8 @@
-#include "app/trap.h"
+#include "kernel/trap.h"
 
 #include <new>
 
-namespace stampwell::app {
+namespace stampwell::kernel {
 
 namespace {
 // Thrown past the statements of a procedure that a trap variant has ended.
@@ -45,4 +45,4 @@ void runTrapped(FailureReporter& reporter, const QString& location,
     }
 }
 
-}  // namespace stampwell::app
+}  // namespace stampwell::kernel

@@ -5,13 +5,13 @@
 // its next statement. A failure inside an untrapped callee unwinds to the statement that called it,
 // so the report names the caller's line and the rest of the callee is abandoned.
 
-#include "platform/failure.h"
+#include "kernel/failure.h"
 
 #include <QString>
 #include <functional>
 #include <utility>
 
-namespace stampwell::app {
+namespace stampwell::kernel {
 
 class FailureReporter {
 public:
@@ -56,4 +56,4 @@ void runTrapped(FailureReporter& reporter, const QString& location,
 // Any exception turned into the program's failure type (foreign exceptions keep their message).
 Failure currentFailure();
 
-}  // namespace stampwell::app
+}  // namespace stampwell::kernel

@@ -3,7 +3,7 @@
 #include <QChar>
 #include <QString>
 
-namespace stampwell::filelist {
+namespace stampwell::kernel {
 
 // The separator every built path uses on this platform.
 inline constexpr QChar kSeparator = u'/';
@@ -14,4 +14,4 @@ inline constexpr QChar kSeparator = u'/';
 // Pure text work; it never touches the disk.
 QString NormalizePath(const QString& path, QChar separator = kSeparator);
 
-}  // namespace stampwell::filelist
+}  // namespace stampwell::kernel

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace stampwell::app {
+namespace stampwell::kernel {
 
 class JobControls {
 public:
@@ -25,4 +25,4 @@ public:
     virtual void setProgress(double percent, const QString& text) = 0;  // ProgressBar1
 };
 
-}  // namespace stampwell::app
+}  // namespace stampwell::kernel

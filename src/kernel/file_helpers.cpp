@@ -1,8 +1,8 @@
-#include "filelist/file_helpers.h"
+#include "kernel/file_helpers.h"
 
-#include "filelist/normalize_path.h"
+#include "kernel/normalize_path.h"
 
-namespace stampwell::filelist {
+namespace stampwell::kernel {
 
 bool PathExists(platform::FileSystem& fileSystem, const QString& path) {
     try {
@@ -73,4 +73,4 @@ QString BrowseForFolder(platform::FolderPicker& picker, const QString& prompt, c
     return picker.browseForFolder(prompt, initialFolder);
 }
 
-}  // namespace stampwell::filelist
+}  // namespace stampwell::kernel

@@ -1,6 +1,6 @@
-#include "filelist/normalize_path.h"
+#include "kernel/normalize_path.h"
 
-namespace stampwell::filelist {
+namespace stampwell::kernel {
 
 namespace {
 
@@ -27,4 +27,4 @@ QString NormalizePath(const QString& path, QChar separator) {
     return leadingRunFor(separator) + collapseDoubledSeparators(QStringView(path).mid(rest), separator);
 }
 
-}  // namespace stampwell::filelist
+}  // namespace stampwell::kernel

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace stampwell::filelist {
+namespace stampwell::kernel {
 
 // The longest path the walk descends into, in bytes of the encoded path: the platform's limit.
 inline constexpr int kPathLimit = 4096;
@@ -38,4 +38,4 @@ bool NameHasUnsafeCharacters(const QString& name);
 // The chosen folder without a final separator (the root stays "/"), or "" when cancelled.
 QString BrowseForFolder(platform::FolderPicker& picker, const QString& prompt, const QString& initialFolder);
 
-}  // namespace stampwell::filelist
+}  // namespace stampwell::kernel

@@ -3,7 +3,7 @@
 // Everything the procedures reach outside themselves, handed to them in one place. The window wires
 // the Qt implementations, the command-line tool its own, tests their fakes.
 
-#include "app/trap.h"
+#include "kernel/trap.h"
 #include "platform/file_system.h"
 #include "platform/image_editor.h"
 #include "platform/settings_store.h"
@@ -11,7 +11,7 @@
 
 #include <QString>
 
-namespace stampwell::app {
+namespace stampwell::kernel {
 
 struct Services {
     platform::SettingsStore& settings;
@@ -27,4 +27,4 @@ struct Services {
     QString programFolder;  // the executable's folder, no final separator
 };
 
-}  // namespace stampwell::app
+}  // namespace stampwell::kernel

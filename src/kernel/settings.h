@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace stampwell::app {
+namespace stampwell::kernel {
 
 // ReadSetting: the stored text, or the default converted to text when the value is absent.
 QString ReadSetting(platform::SettingsStore& store, const QString& key, const QString& defaultText);
@@ -16,4 +16,4 @@ inline QString ReadSetting(platform::SettingsStore& store, const QString& key, c
 
 void WriteSetting(platform::SettingsStore& store, const QString& key, const QString& text);
 
-}  // namespace stampwell::app
+}  // namespace stampwell::kernel

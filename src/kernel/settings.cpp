@@ -1,8 +1,12 @@
-#include "app/settings.h"
+#include "kernel/settings.h"
 
-#include "app/constants.h"
+namespace stampwell::kernel {
 
-namespace stampwell::app {
+namespace {
+// Where the remembered values live in the settings store.
+const QString kSettingsApplication = QStringLiteral("Quorvane");
+const QString kSettingsSection = QStringLiteral("Stampwell");
+}  // namespace
 
 QString ReadSetting(platform::SettingsStore& store, const QString& key, const QString& defaultText) {
     return store.value(kSettingsApplication, kSettingsSection, key).value_or(defaultText);
@@ -20,4 +24,4 @@ void WriteSetting(platform::SettingsStore& store, const QString& key, const QStr
     store.setValue(kSettingsApplication, kSettingsSection, key, text);
 }
 
-}  // namespace stampwell::app
+}  // namespace stampwell::kernel
