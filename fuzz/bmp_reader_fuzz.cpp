@@ -2,7 +2,7 @@
 // picture it reads must come back unchanged through our BMP writer.
 #include <cstdint>
 
-#include "editor/image_files.h"
+#include "editor/formats/image_files.h"
 #include "kernel/failure.h"
 
 using namespace stampwell::editor;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/image_files.h"
+#include "editor/formats/image_files.h"
 #include "kernel/failure.h"
 
 using namespace stampwell::editor;

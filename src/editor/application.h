@@ -6,7 +6,7 @@
 // object is used by one thread at a time.
 
 #include "editor/atomic_save.h"
-#include "editor/color_conversion.h"
+#include "editor/colour/color_conversion.h"
 #include "editor/raster.h"
 #include "kernel/failure.h"
 #include "platform/image_editor.h"

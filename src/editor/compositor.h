@@ -8,7 +8,7 @@
 // effects, vector masks, adjustment and fill layers contribute nothing beyond their stored pixels.
 // That is why a document's own stored merged picture is preferred whenever it is real.
 
-#include "editor/color_mode.h"
+#include "editor/colour/color_mode.h"
 #include "editor/layer_tree.h"
 #include "editor/raster.h"
 

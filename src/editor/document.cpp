@@ -4,8 +4,8 @@
 #include "editor/compositor.h"
 #include "editor/document_handles.h"
 #include "editor/editor_error.h"
-#include "editor/image_files.h"
-#include "editor/image_limits.h"
+#include "editor/formats/image_files.h"
+#include "editor/formats/image_limits.h"
 #include "editor/psd_source.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // document that has been flattened, lives in memory and is written anew.
 
 #include "editor/application.h"
-#include "editor/color_conversion.h"
+#include "editor/colour/color_conversion.h"
 #include "editor/layer_tree.h"
 #include "editor/psd/document.h"
 #include "platform/image_editor.h"

@@ -6,7 +6,7 @@
 #include "editor/document.h"
 #include "editor/editor_error.h"
 #include "editor/file_stream.h"
-#include "editor/image_files.h"
+#include "editor/formats/image_files.h"
 #include "editor/new_psd_document.h"
 #include "editor/psd_source.h"
 

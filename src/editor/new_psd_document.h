@@ -5,7 +5,7 @@
 // are made. The layer tree is laid out as records here; the codec encodes and writes them. Editing
 // an existing PSD keeps its bytes through the codec instead.
 
-#include "editor/color_mode.h"
+#include "editor/colour/color_mode.h"
 #include "editor/layer_tree.h"
 #include "editor/raster.h"
 

@@ -3,7 +3,7 @@
 // The editor's view of a PSD/PSB file through the codec: its layer records as a tree, their pixels
 // and the stored merged picture decoded only when an operation needs them.
 
-#include "editor/color_conversion.h"
+#include "editor/colour/color_conversion.h"
 #include "editor/compositor.h"
 #include "editor/layer_tree.h"
 #include "editor/psd/document.h"

@@ -1,6 +1,6 @@
 #include "editor/raster.h"
 
-#include "editor/color_mode.h"
+#include "editor/colour/color_mode.h"
 #include "editor/editor_error.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "editor/application.h"
 #include "editor/document.h"
-#include "editor/image_files.h"
+#include "editor/formats/image_files.h"
 #include "test_support.h"
 #include "watermark_files.h"
 

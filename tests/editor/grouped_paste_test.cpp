@@ -2,7 +2,7 @@
 // codec writes it there; moving it before the top layer brings it out to the top level.
 
 #include "editor/application.h"
-#include "editor/color_conversion.h"
+#include "editor/colour/color_conversion.h"
 #include "editor/compositor.h"
 #include "editor/new_psd_document.h"
 #include "test_support.h"

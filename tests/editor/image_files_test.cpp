@@ -1,6 +1,6 @@
 #include "editor/application.h"
-#include "editor/image_files.h"
-#include "editor/image_limits.h"
+#include "editor/formats/image_files.h"
+#include "editor/formats/image_limits.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

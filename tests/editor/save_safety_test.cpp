@@ -4,7 +4,7 @@
 
 #include "editor/application.h"
 #include "editor/atomic_save.h"
-#include "editor/image_files.h"
+#include "editor/formats/image_files.h"
 #include "test_support.h"
 #include "watermark_files.h"
 

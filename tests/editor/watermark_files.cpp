@@ -1,8 +1,8 @@
 #include "watermark_files.h"
 
-#include "editor/color_conversion.h"
+#include "editor/colour/color_conversion.h"
 #include "editor/compositor.h"
-#include "editor/image_files.h"
+#include "editor/formats/image_files.h"
 #include "editor/new_psd_document.h"
 
 #include <fstream>

@@ -6,7 +6,7 @@
 
 #include "artwork.h"
 #include "editor/atomic_save.h"
-#include "editor/color_conversion.h"
+#include "editor/colour/color_conversion.h"
 #include "editor/compositor.h"
 #include "editor/file_stream.h"
 #include "editor/new_psd_document.h"

@@ -12,7 +12,7 @@
 // - Lab: Little CMS's built-in D50 Lab; samples hold L/100 and (a + 128)/255, (b + 128)/255.
 // - 32-bit RGB and Grayscale samples are linear light, as 32-bit documents keep them.
 
-#include "editor/color_mode.h"
+#include "editor/colour/color_mode.h"
 #include "editor/raster.h"
 
 #include <cstdint>

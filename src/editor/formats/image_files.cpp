@@ -1,4 +1,4 @@
-#include "editor/image_files.h"
+#include "editor/formats/image_files.h"
 
 #include "editor/atomic_save.h"
 #include "editor/editor_error.h"

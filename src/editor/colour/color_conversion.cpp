@@ -1,4 +1,4 @@
-#include "editor/color_conversion.h"
+#include "editor/colour/color_conversion.h"
 
 #include "editor/editor_error.h"
 

@@ -1,6 +1,6 @@
 #include "editor/editor_error.h"
-#include "editor/image_files.h"
-#include "editor/image_limits.h"
+#include "editor/formats/image_files.h"
+#include "editor/formats/image_limits.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "editor/image_limits.h"
+#include "editor/formats/image_limits.h"
 
 #include "editor/editor_error.h"
 
