@@ -112,7 +112,7 @@ ScanResult timeScan(const QString& root) {
     filelist::FileList list;
     QElapsedTimer timer;
     timer.start();
-    filelist::PushButton3_Click(services, list);
+    filelist::onAddFolderClicked(services, list);
     return {timer.nsecsElapsed() / 1e9, list.EntryCount(), events.count, reports.descriptions.size()};
 }
 

@@ -8,11 +8,11 @@
 
 namespace stampwell::app {
 
-// Combo1_Click and Combo1_Change: store the selected placement index as decimal text.
-void Combo1_Click(platform::SettingsStore& store, const kernel::JobControls& controls);
-void Combo1_Change(platform::SettingsStore& store, const kernel::JobControls& controls);
+// Both store the selected placement index as decimal text.
+void placementClicked(platform::SettingsStore& store, const kernel::JobControls& controls);
+void placementChanged(platform::SettingsStore& store, const kernel::JobControls& controls);
 
-// Text2_Change: store the whole output folder text, empty included.
-void Text2_Change(platform::SettingsStore& store, const kernel::JobControls& controls);
+// Stores the whole output folder text, empty included.
+void outputFolderChanged(platform::SettingsStore& store, const kernel::JobControls& controls);
 
 }  // namespace stampwell::app

@@ -47,7 +47,7 @@ void restoreOutputFolder(kernel::Services& services, StartupWindow& window, cons
 
 }  // namespace
 
-void Form_Load(kernel::Services& services, StartupWindow& window, const StartupInputs& inputs) {
+void onWindowLoad(kernel::Services& services, StartupWindow& window, const StartupInputs& inputs) {
     kernel::runTrapped(services.reporter, kFormLoadLocation, [&](kernel::Trap& trap) {
         trap.line(10, [&] { ApplySkin(services.fileSystem, services.programFolder, window); });
         trap.line(20, [&] { window.setCaption(kProductName); });

@@ -20,7 +20,7 @@ struct StartupInputs {
     std::function<void(kernel::Services&)> recordSampleFiles;
 };
 
-// Form_Load: the start-up sequence under one trap, run while the window is still hidden.
-void Form_Load(kernel::Services& services, StartupWindow& window, const StartupInputs& inputs);
+// The start-up sequence under one trap, run while the window is still hidden.
+void onWindowLoad(kernel::Services& services, StartupWindow& window, const StartupInputs& inputs);
 
 }  // namespace stampwell::app

@@ -39,7 +39,7 @@ void addDialogResult(FileList& list, const QString& result) {
 
 }  // namespace
 
-void PushButton1_Click(kernel::Services& services, platform::CommonDialogState& dialog, FileList& list) {
+void onAddFilesClicked(kernel::Services& services, platform::CommonDialogState& dialog, FileList& list) {
     kernel::runTrapped(services.reporter, kAddFilesLocation, [&](kernel::Trap& trap) {
         // A selection too long for the dialog's buffer gets its own message and ends the click.
         trap.setVariant([&](const Failure& failure) {
@@ -57,7 +57,7 @@ void PushButton1_Click(kernel::Services& services, platform::CommonDialogState& 
     });
 }
 
-void PushButton3_Click(kernel::Services& services, FileList& list) {
+void onAddFolderClicked(kernel::Services& services, FileList& list) {
     kernel::runTrapped(services.reporter, kAddFolderLocation, [&](kernel::Trap& trap) {
         QString lastFolder;
         QString chosen;

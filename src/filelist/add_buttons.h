@@ -10,9 +10,9 @@ namespace stampwell::filelist {
 
 // Adds the documents chosen in the window's open-file dialog. `dialog` is the window's one dialog
 // object, whose properties the watermark button shares.
-void PushButton1_Click(kernel::Services& services, platform::CommonDialogState& dialog, FileList& list);
+void onAddFilesClicked(kernel::Services& services, platform::CommonDialogState& dialog, FileList& list);
 
 // Adds every "*.psd" document in a chosen folder and in all folders below it, level by level.
-void PushButton3_Click(kernel::Services& services, FileList& list);
+void onAddFolderClicked(kernel::Services& services, FileList& list);
 
 }  // namespace stampwell::filelist

@@ -17,13 +17,13 @@ void removeSelectedEntry(platform::WindowPointer& pointer, FileList& list) {
 
 }  // namespace
 
-void ListView1_DblClick(platform::WindowPointer& pointer, FileList& list) { removeSelectedEntry(pointer, list); }
+void onEntryDoubleClicked(platform::WindowPointer& pointer, FileList& list) { removeSelectedEntry(pointer, list); }
 
-void ListView1_KeyDown(platform::WindowPointer& pointer, FileList& list, int keyCode) {
+void onListKeyPressed(platform::WindowPointer& pointer, FileList& list, int keyCode) {
     if (keyCode == kDeleteKeyCode) removeSelectedEntry(pointer, list);
 }
 
-void PushButton5_Click(kernel::Services& services, FileList& list) {
+void onClearListClicked(kernel::Services& services, FileList& list) {
     kernel::runTrapped(services.reporter, kClearListLocation, [&](kernel::Trap& trap) {
         if (isBusy(services.pointer)) return;
         trap.line(10, [&] { list.ClearEntries(); });

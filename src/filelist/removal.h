@@ -12,10 +12,10 @@ namespace stampwell::filelist {
 inline constexpr int kDeleteKeyCode = 46;
 
 // Removes the selected entry; nothing happens when none is selected.
-void ListView1_DblClick(platform::WindowPointer& pointer, FileList& list);
+void onEntryDoubleClicked(platform::WindowPointer& pointer, FileList& list);
 // Removes the selected entry for the Delete key, whatever the modifier keys; other keys do nothing.
-void ListView1_KeyDown(platform::WindowPointer& pointer, FileList& list, int keyCode);
+void onListKeyPressed(platform::WindowPointer& pointer, FileList& list, int keyCode);
 // "Clear List".
-void PushButton5_Click(kernel::Services& services, FileList& list);
+void onClearListClicked(kernel::Services& services, FileList& list);
 
 }  // namespace stampwell::filelist

@@ -48,7 +48,7 @@ void LoadSampleFiles(kernel::Services& services, FileList& list) {
     if (answer == platform::MessageAnswer::Yes) services.shell.openFolder(samplesFolder(services) + kernel::kSeparator);
 }
 
-void PushButton6_Click(kernel::Services& services, FileList& list, kernel::JobControls& controls) {
+void onLoadSamplesClicked(kernel::Services& services, FileList& list, kernel::JobControls& controls) {
     kernel::runTrapped(services.reporter, kLocation, [&](kernel::Trap& trap) {
         trap.line(10, [&] { LoadSampleFiles(services, list); });
         trap.line(20, [&] {

@@ -17,6 +17,6 @@ void RecordSampleFiles(kernel::Services& services);
 void LoadSampleFiles(kernel::Services& services, FileList& list);
 
 // "Load Sample/Example Files": the samples, the sample watermark and the bottom-right placement.
-void PushButton6_Click(kernel::Services& services, FileList& list, kernel::JobControls& controls);
+void onLoadSamplesClicked(kernel::Services& services, FileList& list, kernel::JobControls& controls);
 
 }  // namespace stampwell::filelist

@@ -9,7 +9,7 @@ namespace {
 const QString kLastFolderDotKey = QStringLiteral("LastFolderDot");
 }
 
-void PushButton4_Click(kernel::Services& services, platform::CommonDialogState& dialog, kernel::JobControls& controls) {
+void onChooseWatermarkClicked(kernel::Services& services, platform::CommonDialogState& dialog, kernel::JobControls& controls) {
     kernel::runTrapped(services.reporter, QStringLiteral("in Markrun2021/08/31.Form1.PushButton4_Click "),
                     [&](kernel::Trap& trap) {
                         trap.line(10, [&] { dialog.flags = kWatermarkDialogFlags; });
@@ -22,7 +22,7 @@ void PushButton4_Click(kernel::Services& services, platform::CommonDialogState& 
                     });
 }
 
-void PushButton7_Click(kernel::Services& services, kernel::JobControls& controls) {
+void onChooseOutputFolderClicked(kernel::Services& services, kernel::JobControls& controls) {
     kernel::runTrapped(services.reporter, QStringLiteral("in Markrun2021/08/31.Form1.PushButton7_Click "),
                     [&](kernel::Trap& trap) {
                         QString lastFolder;
@@ -41,7 +41,7 @@ void PushButton7_Click(kernel::Services& services, kernel::JobControls& controls
                     });
 }
 
-void PushButton8_Click(kernel::Services& services) {
+void onWatermarkHelpClicked(kernel::Services& services) {
     kernel::runTrapped(services.reporter, QStringLiteral("in Markrun2021/08/31.Form1.PushButton8_Click "),
                     [&](kernel::Trap& trap) { trap.line(10, [&] { services.messages.show(kHelpText); }); });
 }

@@ -90,7 +90,7 @@ RunSummary runWatermarkJob(const RunInputs& inputs, platform::FileSystem& fileSy
     return summary;
 }
 
-RunSummary StartButton::PushButton2_Click(const RunInputs& inputs, platform::FileSystem& fileSystem,
+RunSummary StartButton::onStartClicked(const RunInputs& inputs, platform::FileSystem& fileSystem,
                                           platform::ImageEditorFactory& editorFactory, RunObserver& observer) {
     if (running_) return {};
     running_ = true;

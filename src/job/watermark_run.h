@@ -51,7 +51,7 @@ void finishRunDisplay(const RunSummary& summary, RunObserver& observer);
 // can arrive while it works; that press is refused.
 class StartButton {
 public:
-    RunSummary PushButton2_Click(const RunInputs& inputs, platform::FileSystem& fileSystem,
+    RunSummary onStartClicked(const RunInputs& inputs, platform::FileSystem& fileSystem,
                                  platform::ImageEditorFactory& editorFactory, RunObserver& observer);
     bool running() const { return running_; }
 

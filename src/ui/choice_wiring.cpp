@@ -6,13 +6,13 @@ namespace stampwell::ui {
 
 void connectChoiceHandlers(MainWindow& window, platform::SettingsStore& store) {
     QObject::connect(&window, &MainWindow::placementChosen, &window, [&window, &store] {
-        window.runControlHandler([&] { app::Combo1_Click(store, window); });
+        window.runControlHandler([&] { app::placementClicked(store, window); });
     });
     QObject::connect(&window, &MainWindow::placementTextChanged, &window, [&window, &store] {
-        window.runControlHandler([&] { app::Combo1_Change(store, window); });
+        window.runControlHandler([&] { app::placementChanged(store, window); });
     });
     QObject::connect(&window, &MainWindow::outputFolderChanged, &window, [&window, &store] {
-        window.runControlHandler([&] { app::Text2_Change(store, window); });
+        window.runControlHandler([&] { app::outputFolderChanged(store, window); });
     });
 }
 

@@ -14,13 +14,13 @@ namespace stampwell::ui {
 void connectFileListHandlers(MainWindow& window, kernel::Services& services, filelist::FileList& fileList) {
     new FileListViewBehaviour(*window.listView(), services, fileList, services.programFolder + "/drag.ico");
     QObject::connect(window.pushButton(1), &QPushButton::clicked, &window,
-                     [&] { filelist::PushButton1_Click(services, commonDialogOf(window), fileList); });
+                     [&] { filelist::onAddFilesClicked(services, commonDialogOf(window), fileList); });
     QObject::connect(window.pushButton(3), &QPushButton::clicked, &window,
-                     [&] { filelist::PushButton3_Click(services, fileList); });
+                     [&] { filelist::onAddFolderClicked(services, fileList); });
     QObject::connect(window.pushButton(5), &QPushButton::clicked, &window,
-                     [&] { filelist::PushButton5_Click(services, fileList); });
+                     [&] { filelist::onClearListClicked(services, fileList); });
     QObject::connect(window.pushButton(6), &QPushButton::clicked, &window,
-                     [&] { filelist::PushButton6_Click(services, fileList, window.jobControls()); });
+                     [&] { filelist::onLoadSamplesClicked(services, fileList, window.jobControls()); });
 }
 
 }  // namespace stampwell::ui

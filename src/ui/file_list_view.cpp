@@ -74,7 +74,7 @@ bool FileListViewBehaviour::viewportEvent(QEvent* event) {
         return true;  // the view must not drag-select meanwhile
     }
     case QEvent::MouseButtonDblClick:
-        filelist::ListView1_DblClick(services_.pointer, list_);
+        filelist::onEntryDoubleClicked(services_.pointer, list_);
         return true;
     case QEvent::DragEnter:
     case QEvent::DragMove:
@@ -91,7 +91,7 @@ bool FileListViewBehaviour::viewportEvent(QEvent* event) {
 bool FileListViewBehaviour::viewEvent(QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete) return false;
-    filelist::ListView1_KeyDown(services_.pointer, list_, filelist::kDeleteKeyCode);
+    filelist::onListKeyPressed(services_.pointer, list_, filelist::kDeleteKeyCode);
     return true;
 }
 

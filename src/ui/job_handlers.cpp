@@ -16,15 +16,15 @@ void connectJobHandlers(MainWindow& window, kernel::Services& services, filelist
     QObject::connect(window.pushButton(2), &QPushButton::clicked, &window, [&window, &services, &fileList, startButton] {
         const LiveRunInputs inputs(fileList, window);
         job::WindowRunObserver observer(services, window);
-        startButton->PushButton2_Click(inputs, services.fileSystem, services.editorFactory, observer);
+        startButton->onStartClicked(inputs, services.fileSystem, services.editorFactory, observer);
     });
     QObject::connect(window.pushButton(4), &QPushButton::clicked, &window, [&window, &services] {
-        job::PushButton4_Click(services, commonDialogOf(window), window);
+        job::onChooseWatermarkClicked(services, commonDialogOf(window), window);
     });
     QObject::connect(window.pushButton(7), &QPushButton::clicked, &window,
-                     [&window, &services] { job::PushButton7_Click(services, window); });
+                     [&window, &services] { job::onChooseOutputFolderClicked(services, window); });
     QObject::connect(window.pushButton(8), &QPushButton::clicked, &window,
-                     [&services] { job::PushButton8_Click(services); });
+                     [&services] { job::onWatermarkHelpClicked(services); });
 }
 
 }  // namespace stampwell::ui

@@ -78,11 +78,11 @@ MainWindow::MainWindow(filelist::FileList& fileList, platform::qt::QtWindowPoint
 }
 
 void MainWindow::buildFrames() {
-    frame4_ = place(new QGroupBox(QStringLiteral("Watermark Image"), this), "Frame4", {120, 3750, 7800, 800});
-    frame2_ = place(new QGroupBox(QStringLiteral("Watermark Placement"), this), "Frame2", {120, 4620, 7800, 800});
-    frame1_ = place(new QGroupBox(QStringLiteral("Save Results To This Folder"), this), "Frame1",
+    watermarkFrame_ = place(new QGroupBox(QStringLiteral("Watermark Image"), this), "Frame4", {120, 3750, 7800, 800});
+    placementFrame_ = place(new QGroupBox(QStringLiteral("Watermark Placement"), this), "Frame2", {120, 4620, 7800, 800});
+    outputFolderFrame_ = place(new QGroupBox(QStringLiteral("Save Results To This Folder"), this), "Frame1",
                     {120, 5520, 7800, 795});
-    for (QGroupBox* frame : {frame1_, frame2_, frame4_}) paintBackground(*frame, Qt::white);
+    for (QGroupBox* frame : {outputFolderFrame_, placementFrame_, watermarkFrame_}) paintBackground(*frame, Qt::white);
 }
 
 void MainWindow::buildControls() {
@@ -97,25 +97,25 @@ void MainWindow::buildControls() {
     listView_->setHeaderHidden(true);  // start-up adds the column
     listView_->setToolTip(kListToolTip);
 
-    auto& b = pushButtons_;
-    b[0] = makeButton(this, "PushButton1", QStringLiteral("Add Photoshop File(s)"), {120, 2750, 3840, 405});
-    b[2] = makeButton(this, "PushButton3", QStringLiteral("Add All File(s) In Folder"), {4080, 2750, 3840, 405});
-    b[4] = makeButton(this, "PushButton5", QStringLiteral("Clear List"), {120, 3260, 3840, 405});
-    b[5] = makeButton(this, "PushButton6", QStringLiteral("Load Sample/Example Files"), {4080, 3260, 3840, 405});
+    auto& buttons = pushButtons_;
+    buttons[0] = makeButton(this, "PushButton1", QStringLiteral("Add Photoshop File(s)"), {120, 2750, 3840, 405});
+    buttons[2] = makeButton(this, "PushButton3", QStringLiteral("Add All File(s) In Folder"), {4080, 2750, 3840, 405});
+    buttons[4] = makeButton(this, "PushButton5", QStringLiteral("Clear List"), {120, 3260, 3840, 405});
+    buttons[5] = makeButton(this, "PushButton6", QStringLiteral("Load Sample/Example Files"), {4080, 3260, 3840, 405});
 
-    text1_ = place(new QLineEdit(frame4_), "Text1", {240, 300, 5895, 345});
-    b[3] = makeButton(frame4_, "PushButton4", QStringLiteral("..."), {6240, 300, 600, 345});
-    b[7] = makeButton(frame4_, "PushButton8", QStringLiteral("?"), {6960, 300, 600, 345});
+    watermarkPathBox_ = place(new QLineEdit(watermarkFrame_), "Text1", {240, 300, 5895, 345});
+    buttons[3] = makeButton(watermarkFrame_, "PushButton4", QStringLiteral("..."), {6240, 300, 600, 345});
+    buttons[7] = makeButton(watermarkFrame_, "PushButton8", QStringLiteral("?"), {6960, 300, 600, 345});
 
-    combo1_ = place(new QComboBox(frame2_), "Combo1", {240, 300, 7320, 345});
-    connect(combo1_, &QComboBox::currentIndexChanged, this, &MainWindow::placementChosen);
-    connect(combo1_, &QComboBox::currentTextChanged, this, &MainWindow::placementTextChanged);
+    placementBox_ = place(new QComboBox(placementFrame_), "Combo1", {240, 300, 7320, 345});
+    connect(placementBox_, &QComboBox::currentIndexChanged, this, &MainWindow::placementChosen);
+    connect(placementBox_, &QComboBox::currentTextChanged, this, &MainWindow::placementTextChanged);
 
-    text2_ = place(new QLineEdit(frame1_), "Text2", {240, 300, 6600, 345});
-    connect(text2_, &QLineEdit::textChanged, this, &MainWindow::outputFolderChanged);
-    b[6] = makeButton(frame1_, "PushButton7", QStringLiteral("..."), {6960, 300, 600, 345});
+    outputFolderBox_ = place(new QLineEdit(outputFolderFrame_), "Text2", {240, 300, 6600, 345});
+    connect(outputFolderBox_, &QLineEdit::textChanged, this, &MainWindow::outputFolderChanged);
+    buttons[6] = makeButton(outputFolderFrame_, "PushButton7", QStringLiteral("..."), {6960, 300, 600, 345});
 
-    b[1] = makeButton(this, "PushButton2", QStringLiteral("Start Applying Watermark"), {120, 6435, 7800, 405});
+    buttons[1] = makeButton(this, "PushButton2", QStringLiteral("Start Applying Watermark"), {120, 6435, 7800, 405});
 
     progressBar_ = place(new CaptionedProgressBar(this), "ProgressBar1", {120, 6960, 7800, 405});
     progressBar_->setRange(0, 100);
@@ -132,9 +132,9 @@ void MainWindow::applyFonts() {
 
 void MainWindow::applyKeyboardOrder() {
     const std::array<QWidget*, 16> designed = {
-        listView_,       progressBar_,    frame2_,         combo1_,         frame4_,         text1_,
+        listView_,       progressBar_,    placementFrame_,         placementBox_,         watermarkFrame_,         watermarkPathBox_,
         pushButtons_[3], pushButtons_[0], pushButtons_[2], pushButtons_[1], pushButtons_[4], pushButtons_[5],
-        frame1_,         text2_,          pushButtons_[6], pushButtons_[7]};
+        outputFolderFrame_,         outputFolderBox_,          pushButtons_[6], pushButtons_[7]};
     // Frames and the progress bar take no focus; Qt only chains widgets that do.
     QWidget* previous = nullptr;
     for (QWidget* widget : designed) {
@@ -150,9 +150,9 @@ QPushButton* MainWindow::pushButton(int number) const {
 
 QGroupBox* MainWindow::frame(int number) const {
     switch (number) {
-    case 1: return frame1_;
-    case 2: return frame2_;
-    case 4: return frame4_;
+    case 1: return outputFolderFrame_;
+    case 2: return placementFrame_;
+    case 4: return watermarkFrame_;
     default: return nullptr;
     }
 }
@@ -177,7 +177,7 @@ void MainWindow::setProgramIcon() {
 void MainWindow::applyButtonFaceColour() {
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     paintBackground(*this, buttonFace);
-    for (QGroupBox* frame : {frame1_, frame2_, frame4_}) paintBackground(*frame, buttonFace);
+    for (QGroupBox* frame : {outputFolderFrame_, placementFrame_, watermarkFrame_}) paintBackground(*frame, buttonFace);
 }
 
 void MainWindow::loadCustomPointer(const QString& path) {
@@ -197,16 +197,16 @@ void MainWindow::setFileListColumnWidth(int column, int twips) {
 
 // Appending never selects a line; only start-up's restore and the user do.
 void MainWindow::addPlacementLine(const QString& line) {
-    const int selected = combo1_->currentIndex();
-    const QSignalBlocker quiet(combo1_);
-    combo1_->addItem(line);
-    combo1_->setCurrentIndex(selected);
+    const int selected = placementBox_->currentIndex();
+    const QSignalBlocker quiet(placementBox_);
+    placementBox_->addItem(line);
+    placementBox_->setCurrentIndex(selected);
 }
 
-QString MainWindow::watermarkPath() const { return text1_->text(); }
-void MainWindow::setWatermarkPath(const QString& path) { text1_->setText(path); }
+QString MainWindow::watermarkPath() const { return watermarkPathBox_->text(); }
+void MainWindow::setWatermarkPath(const QString& path) { watermarkPathBox_->setText(path); }
 
-int MainWindow::placementIndex() const { return combo1_->currentIndex(); }
+int MainWindow::placementIndex() const { return placementBox_->currentIndex(); }
 
 void MainWindow::runControlHandler(const std::function<void()>& handler) {
     try {
@@ -224,14 +224,14 @@ void MainWindow::changeAndRethrow(Change change) {
 }
 
 void MainWindow::setPlacementIndex(int index) {
-    if (index < -1 || index >= combo1_->count())
+    if (index < -1 || index >= placementBox_->count())
         throw Failure(failure_number::InvalidPropertyValue, "Invalid property value");
-    changeAndRethrow([&] { combo1_->setCurrentIndex(index); });
+    changeAndRethrow([&] { placementBox_->setCurrentIndex(index); });
 }
 
-QString MainWindow::outputFolder() const { return text2_->text(); }
+QString MainWindow::outputFolder() const { return outputFolderBox_->text(); }
 void MainWindow::setOutputFolder(const QString& text) {
-    changeAndRethrow([&] { text2_->setText(text); });
+    changeAndRethrow([&] { outputFolderBox_->setText(text); });
 }
 
 void MainWindow::setProgress(double percent, const QString& text) {
@@ -242,7 +242,7 @@ void MainWindow::setProgress(double percent, const QString& text) {
 void MainWindow::watchPointerFeedback() {
     setMouseTracking(true);
     installEventFilter(this);
-    for (QWidget* watched : std::initializer_list<QWidget*>{frame1_, frame2_, frame4_, listView_->viewport()}) {
+    for (QWidget* watched : std::initializer_list<QWidget*>{outputFolderFrame_, placementFrame_, watermarkFrame_, listView_->viewport()}) {
         watched->setMouseTracking(true);
         watched->installEventFilter(this);
     }
@@ -251,8 +251,8 @@ void MainWindow::watchPointerFeedback() {
         button->installEventFilter(this);
     }
     // A move over a control must not also count as a move over the frame or window beneath it.
-    for (QWidget* control : std::initializer_list<QWidget*>{listView_, listView_->viewport(), text1_, text2_,
-                                                            combo1_, progressBar_})
+    for (QWidget* control : std::initializer_list<QWidget*>{listView_, listView_->viewport(), watermarkPathBox_, outputFolderBox_,
+                                                            placementBox_, progressBar_})
         control->setAttribute(Qt::WA_NoMousePropagation);
     for (QPushButton* button : pushButtons_) button->setAttribute(Qt::WA_NoMousePropagation);
 }

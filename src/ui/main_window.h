@@ -33,9 +33,9 @@ public:
     QPushButton* pushButton(int number) const;   // PushButton1 to PushButton8
     QGroupBox* frame(int number) const;          // Frame1, Frame2 or Frame4
     QTreeView* listView() const { return listView_; }
-    QLineEdit* text1() const { return text1_; }
-    QLineEdit* text2() const { return text2_; }
-    QComboBox* combo1() const { return combo1_; }
+    QLineEdit* watermarkPathBox() const { return watermarkPathBox_; }
+    QLineEdit* outputFolderBox() const { return outputFolderBox_; }
+    QComboBox* placementBox() const { return placementBox_; }
     QProgressBar* progressBar() const;
     platform::WindowPointer& pointer() const { return pointer_; }
 
@@ -88,13 +88,13 @@ private:
     filelist::FileList& fileList_;
     platform::qt::QtWindowPointer& pointer_;
     std::array<QPushButton*, 8> pushButtons_{};
-    QGroupBox* frame1_ = nullptr;
-    QGroupBox* frame2_ = nullptr;
-    QGroupBox* frame4_ = nullptr;
+    QGroupBox* outputFolderFrame_ = nullptr;
+    QGroupBox* placementFrame_ = nullptr;
+    QGroupBox* watermarkFrame_ = nullptr;
     QTreeView* listView_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QLineEdit* text2_ = nullptr;
-    QComboBox* combo1_ = nullptr;
+    QLineEdit* watermarkPathBox_ = nullptr;
+    QLineEdit* outputFolderBox_ = nullptr;
+    QComboBox* placementBox_ = nullptr;
     CaptionedProgressBar* progressBar_ = nullptr;
     std::exception_ptr handlerFailure_;
 };

@@ -51,7 +51,7 @@ void WindowProgram::takePathsOfLaterStarts(platform::qt::QtInstanceLink& link) {
 }
 
 void WindowProgram::start(const QStringList& openedPaths) {
-    app::Form_Load(services_, window_,
+    app::onWindowLoad(services_, window_,
                    {platform::qt::desktopLocation, app::DrawFromTimeOfDay, filelist::RecordSampleFiles});
     window_.centreOnScreen();
     window_.show();

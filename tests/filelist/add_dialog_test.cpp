@@ -14,7 +14,7 @@ QString explorerResult(const QStringList& pieces) { return pieces.join(QChar(0))
 
 class AddByDialog : public ::testing::Test {
 protected:
-    void click() { PushButton1_Click(world.services, dialog, list); }
+    void click() { onAddFilesClicked(world.services, dialog, list); }
     FakeWorld world;
     platform::CommonDialogState dialog;
     FileList list;
@@ -52,7 +52,7 @@ TEST_F(AddByDialog, AddsWhatTheDialogReturned) {
     for (const Case& c : cases) {
         FileList fresh;
         world.fileDialogs.result = c.result;
-        PushButton1_Click(world.services, dialog, fresh);
+        onAddFilesClicked(world.services, dialog, fresh);
         EXPECT_EQ(entries(fresh), c.expected) << c.what;
     }
     EXPECT_TRUE(world.messages.shown.empty());

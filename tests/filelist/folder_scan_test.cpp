@@ -49,7 +49,7 @@ protected:
     }
     void scan() {
         world.folderPicker.chosen = tree.root();
-        PushButton3_Click(world.services, list);
+        onAddFolderClicked(world.services, list);
     }
     TempTree tree;
     FakeWorld world;
@@ -85,7 +85,7 @@ TEST_F(FolderScan, CancellingChangesNothing) {
     tree.file("doc.psd");
     world.settings.setValue("Quorvane", "Stampwell", "LastFolder", "/previous");
     world.folderPicker.chosen.clear();
-    PushButton3_Click(world.services, list);
+    onAddFolderClicked(world.services, list);
     EXPECT_EQ(list.EntryCount(), 0);
     EXPECT_EQ(world.settings.stored("LastFolder"), "/previous");
     EXPECT_TRUE(world.pointer.history.empty());
@@ -144,7 +144,7 @@ TEST_F(FolderScan, ARootFolderIsScannedWhateverItsAttributesAndJoinsCleanly) {
     world.fileSystem.rootOverride.append(tree.root());
     world.fileSystem.attributeOverrides.insert(tree.root(), 22);
     world.folderPicker.chosen = tree.root() + "/";
-    PushButton3_Click(world.services, list);
+    onAddFolderClicked(world.services, list);
     EXPECT_EQ(entries(list), under(tree, {"doc.psd", "sub/deep.psd"}));
 }
 

@@ -16,10 +16,10 @@ enum class Action { DoubleClick, DeleteKey, OtherKey, ClearList };
 
 void perform(Action action, FakeWorld& world, FileList& list) {
     switch (action) {
-    case Action::DoubleClick: ListView1_DblClick(world.pointer, list); break;
-    case Action::DeleteKey: ListView1_KeyDown(world.pointer, list, kDeleteKeyCode); break;
-    case Action::OtherKey: ListView1_KeyDown(world.pointer, list, 8); break;  // backspace
-    case Action::ClearList: PushButton5_Click(world.services, list); break;
+    case Action::DoubleClick: onEntryDoubleClicked(world.pointer, list); break;
+    case Action::DeleteKey: onListKeyPressed(world.pointer, list, kDeleteKeyCode); break;
+    case Action::OtherKey: onListKeyPressed(world.pointer, list, 8); break;  // backspace
+    case Action::ClearList: onClearListClicked(world.services, list); break;
     }
 }
 
@@ -73,10 +73,10 @@ TEST(Removal, NewEntriesGoBelowTheRestAfterRemovalAndClearing) {
     FileList list;
     for (const char* text : {"a", "b", "c"}) list.AddEntry(text);
     list.SelectEntry(1);
-    ListView1_DblClick(world.pointer, list);
+    onEntryDoubleClicked(world.pointer, list);
     list.AddEntry("d");
     EXPECT_EQ(entries(list), (QStringList{"b", "c", "d"}));
-    PushButton5_Click(world.services, list);
+    onClearListClicked(world.services, list);
     list.AddEntry("e");
     EXPECT_EQ(entries(list), QStringList{"e"});
 }
@@ -90,12 +90,12 @@ TEST(Removal, ClicksDuringAFolderScanChangeNothing) {
     list.SelectEntry(1);
     // The scan lets window events run: the user double-clicks, presses Delete and "Clear List".
     world.events.onEvents = [&] {
-        ListView1_DblClick(world.pointer, list);
-        ListView1_KeyDown(world.pointer, list, kDeleteKeyCode);
-        PushButton5_Click(world.services, list);
+        onEntryDoubleClicked(world.pointer, list);
+        onListKeyPressed(world.pointer, list, kDeleteKeyCode);
+        onClearListClicked(world.services, list);
     };
     world.folderPicker.chosen = tree.root();
-    PushButton3_Click(world.services, list);
+    onAddFolderClicked(world.services, list);
     EXPECT_GT(world.events.count, 0);
     EXPECT_EQ(entries(list), (QStringList{"/earlier.psd", tree.path("sub/doc.psd")}));
 }

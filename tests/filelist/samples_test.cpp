@@ -109,10 +109,10 @@ TEST_F(Samples, TheButtonTwiceAddsNoDuplicatesButAsksAndSetsAgain) {
     RecordSampleFiles(world.services);
     list.AddEntry(program.path("Samples/A.PSD"));  // differs in letter case only: not a duplicate
     world.messages.answerYes = true;
-    PushButton6_Click(world.services, list, controls);
+    onLoadSamplesClicked(world.services, list, controls);
     world.messages.answerYes = false;
     controls.watermark = "/changed.psd";
-    PushButton6_Click(world.services, list, controls);
+    onLoadSamplesClicked(world.services, list, controls);
     EXPECT_EQ(entries(list), QStringList{program.path("Samples/A.PSD")} + samplePaths({".hidden.psd", "a.psd", "b.psd"}));
     ASSERT_EQ(world.messages.shown.size(), 2u);
     for (const ShownMessage& shown : world.messages.shown) {
@@ -147,7 +147,7 @@ TEST_F(Samples, VanishedSamplesAreSkippedAndAnEmptyFolderStillAsks) {
 
 TEST_F(Samples, AFailedLoadStillSetsTheWatermarkAndPlacement) {
     world.settings.setValue("Quorvane", "Stampwell", "Snapshot", QString(QChar(0x4E00)));  // not a stored form
-    PushButton6_Click(world.services, list, controls);
+    onLoadSamplesClicked(world.services, list, controls);
     ASSERT_EQ(world.reporter.reports.size(), 1u);
     EXPECT_EQ(world.reporter.reports[0].location, "in Markrun2021/08/31.Form1.PushButton6_Click ");
     EXPECT_EQ(world.reporter.reports[0].line, 10);

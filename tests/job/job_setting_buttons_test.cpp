@@ -110,7 +110,7 @@ TEST_F(JobSettingButtons, WatermarkDialogIsPreparedWithoutClearingItsName) {
     controls.watermark = "typed";
 
     dialogs.answer = "/pics/mark.png";
-    PushButton4_Click(services, dialog, controls);
+    onChooseWatermarkClicked(services, dialog, controls);
     EXPECT_EQ(dialogs.seen.fileName, "/earlier/pick.psd");
     EXPECT_EQ(dialogs.seen.flags, 2621441);
     EXPECT_EQ(dialogs.seen.dialogTitle, "Select Watermark File");
@@ -120,11 +120,11 @@ TEST_F(JobSettingButtons, WatermarkDialogIsPreparedWithoutClearingItsName) {
     // Cancelled, the dialog keeping its name: that name is taken again; an emptied name changes nothing.
     dialogs.answer.reset();
     controls.watermark = "typed";
-    PushButton4_Click(services, dialog, controls);
+    onChooseWatermarkClicked(services, dialog, controls);
     EXPECT_EQ(controls.watermark, "/pics/mark.png");
     dialogs.answer = "";
     controls.watermark = "typed";
-    PushButton4_Click(services, dialog, controls);
+    onChooseWatermarkClicked(services, dialog, controls);
     EXPECT_EQ(controls.watermark, "typed");
     EXPECT_TRUE(reports.lines.empty());
 }
@@ -136,7 +136,7 @@ TEST_F(JobSettingButtons, OutputFolderEndsInOneSeparator) {
     for (const Case& c : {Case{"/home/u/Photos", "/home/u/Photos/"}, Case{"/", "/"}}) {
         settings.values["LastFolderDot"] = "/before";
         picker.answer = c.picked;
-        PushButton7_Click(services, controls);
+        onChooseOutputFolderClicked(services, controls);
         EXPECT_EQ(picker.initialSeen, "/before");
         EXPECT_EQ(picker.promptSeen, "Please select folder:");
         EXPECT_EQ(controls.folder, c.text);
@@ -147,14 +147,14 @@ TEST_F(JobSettingButtons, OutputFolderEndsInOneSeparator) {
 TEST_F(JobSettingButtons, CancelledFolderPickerChangesNothing) {
     controls.folder = "/kept/";
     picker.answer = "";
-    PushButton7_Click(services, controls);
+    onChooseOutputFolderClicked(services, controls);
     EXPECT_EQ(controls.folder, "/kept/");
     EXPECT_EQ(picker.initialSeen, "");
     EXPECT_FALSE(settings.values.count("LastFolderDot"));
 }
 
 TEST_F(JobSettingButtons, HelpTextOnThreeLines) {
-    PushButton8_Click(services);
+    onWatermarkHelpClicked(services);
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_EQ(messages.texts[0].split("\r\n"),
               (QStringList{"Please select an image or Photoshop file to stamp on top of the Photoshop file(s) in the list above.",

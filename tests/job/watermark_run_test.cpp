@@ -312,16 +312,16 @@ TEST_F(WatermarkRun, SecondPressWhileRunningIsRefused) {
     RecordingObserver innerObserver;
     RunSummary inner;
     observer.onEvents = [&] {
-        if (observer.eventPoints == 1) inner = button.PushButton2_Click(inputs, files, factory, innerObserver);
+        if (observer.eventPoints == 1) inner = button.onStartClicked(inputs, files, factory, innerObserver);
     };
-    const RunSummary outer = button.PushButton2_Click(inputs, files, factory, observer);
+    const RunSummary outer = button.onStartClicked(inputs, files, factory, observer);
     EXPECT_EQ(inner.status, RunStatus::Refused);
     EXPECT_TRUE(innerObserver.messages.empty());
     EXPECT_EQ(outer.status, RunStatus::Completed);
     const Log log = script.log();
     EXPECT_EQ(std::count(log.begin(), log.end(), "create"), 1);
     EXPECT_FALSE(button.running());
-    EXPECT_EQ(button.PushButton2_Click(inputs, files, factory, observer).status, RunStatus::Completed);
+    EXPECT_EQ(button.onStartClicked(inputs, files, factory, observer).status, RunStatus::Completed);
 }
 
 TEST(ClosingMessage, ListsTenNamesThenHowManyMore) {

@@ -91,10 +91,10 @@ TEST(WindowRun, StampsTheSamplesThroughTheButtons) {
 
     fileDialog.answer = watermark;
     window.pushButton(4)->click();
-    EXPECT_EQ(window.text1()->text(), watermark);
+    EXPECT_EQ(window.watermarkPathBox()->text(), watermark);
     folderPicker.answer = output.path();
     window.pushButton(7)->click();
-    EXPECT_EQ(window.text2()->text(), output.path() + "/");
+    EXPECT_EQ(window.outputFolderBox()->text(), output.path() + "/");
     window.setPlacementIndex(7);
 
     std::vector<int> progressValues;

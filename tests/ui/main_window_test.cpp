@@ -146,8 +146,8 @@ TEST_F(Form1, PointerFeedbackNeverReplacesTheBusyPointer) {
     // Boxes, the placement list and the progress bar have no feedback of their own, and a move over
     // one is not a move over the frame beneath it.
     pointer.setPointer(PointerKind::Custom);
-    for (QWidget* silent : {static_cast<QWidget*>(window.text1()), static_cast<QWidget*>(window.text2()),
-                            static_cast<QWidget*>(window.combo1()), static_cast<QWidget*>(window.progressBar())}) {
+    for (QWidget* silent : {static_cast<QWidget*>(window.watermarkPathBox()), static_cast<QWidget*>(window.outputFolderBox()),
+                            static_cast<QWidget*>(window.placementBox()), static_cast<QWidget*>(window.progressBar())}) {
         moveOver(silent);
         EXPECT_EQ(pointer.pointer(), PointerKind::Custom);
     }

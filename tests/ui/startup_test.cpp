@@ -32,7 +32,7 @@ protected:
     StartUp() : window(fileList, pointer) { ui::connectChoiceHandlers(window, settings); }
 
     void formLoad() {
-        app::Form_Load(services, window, {[this] { return desktop; }, [this] { return draw; },
+        app::onWindowLoad(services, window, {[this] { return desktop; }, [this] { return draw; },
                                           [this](kernel::Services&) {
                                               ++recordings;
                                               settings.store("Snapshot", "recorded");
@@ -94,19 +94,19 @@ TEST_F(StartUp, FirstStartOnAnEmptyStoreSelectsTheFirstLineAndTheDesktop) {
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(window.windowTitle(), "Stampwell");
     EXPECT_FALSE(window.windowIcon().pixmap(32, 32).isNull());
-    EXPECT_EQ(window.combo1()->currentIndex(), 0);
-    EXPECT_EQ(window.combo1()->currentText(), " Put watermark in the upper-left");
-    EXPECT_EQ(window.text2()->text(), kDesktop + "/");
+    EXPECT_EQ(window.placementBox()->currentIndex(), 0);
+    EXPECT_EQ(window.placementBox()->currentText(), " Put watermark in the upper-left");
+    EXPECT_EQ(window.outputFolderBox()->text(), kDesktop + "/");
     EXPECT_EQ(settings.stored("Combo1"), "0");
     EXPECT_EQ(settings.stored("Text2"), kDesktop + "/");
     EXPECT_EQ(settings.stored("Snapshot"), "recorded");
     EXPECT_EQ(recordings, 1);
-    EXPECT_TRUE(window.text1()->text().isEmpty());
+    EXPECT_TRUE(window.watermarkPathBox()->text().isEmpty());
     EXPECT_EQ(editors.created, 1);
     EXPECT_EQ(editors.quits, 1);
 
     QStringList lines;
-    for (int i = 0; i < window.combo1()->count(); ++i) lines << window.combo1()->itemText(i);
+    for (int i = 0; i < window.placementBox()->count(); ++i) lines << window.placementBox()->itemText(i);
     EXPECT_EQ(lines, QStringList({" Put watermark in the upper-left", " Put watermark in the upper-middle",
                                   " Put watermark in the upper-right", " Put watermark in the middle-left",
                                   " Put watermark in the middle-middle", " Put watermark in the middle-right",
@@ -124,8 +124,8 @@ TEST_F(StartUp, StoredValuesAreRestoredAndTheSampleRecordIsKept) {
     formLoad();
 
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(window.combo1()->currentText(), " Put watermark in the bottom-right");
-    EXPECT_EQ(window.text2()->text(), "/srv/out/");
+    EXPECT_EQ(window.placementBox()->currentText(), " Put watermark in the bottom-right");
+    EXPECT_EQ(window.outputFolderBox()->text(), "/srv/out/");
     EXPECT_EQ(recordings, 0);
     EXPECT_EQ(settings.stored("Snapshot"), "earlier record");
 }
@@ -144,11 +144,11 @@ TEST_F(StartUp, PlacementThatCannotBeSelectedIsReportedAndLeftAlone) {
         store.store("Combo1", stored);
         const int createdBefore = editors.created;
 
-        app::Form_Load(each, fresh, {[] { return kDesktop; }, [] { return 1; }, {}});
+        app::onWindowLoad(each, fresh, {[] { return kDesktop; }, [] { return 1; }, {}});
 
         ASSERT_EQ(shown.shown.size(), 1u);
         EXPECT_TRUE(shown.shown[0].text.contains("in Markrun2021/08/31.Form1.Form_Load at line 100\r\r"));
-        EXPECT_EQ(fresh.combo1()->currentIndex(), -1);
+        EXPECT_EQ(fresh.placementBox()->currentIndex(), -1);
         EXPECT_EQ(store.stored("Combo1"), stored);
         EXPECT_FALSE(store.writes.contains("Combo1"));
         EXPECT_EQ(editors.created, createdBefore + 1);  // start-up went on to the presence check
@@ -158,7 +158,7 @@ TEST_F(StartUp, PlacementThatCannotBeSelectedIsReportedAndLeftAlone) {
 TEST_F(StartUp, EmptyStoredOutputFolderStaysEmptyAndIsNotWrittenBack) {
     settings.store("Text2", "");
     formLoad();
-    EXPECT_TRUE(window.text2()->text().isEmpty());
+    EXPECT_TRUE(window.outputFolderBox()->text().isEmpty());
     EXPECT_FALSE(settings.writes.contains("Text2"));
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -171,7 +171,7 @@ TEST_F(StartUp, MissingDesktopIsReportedEvenWhenAFolderIsStored) {
     const auto texts = reports();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], app::applicationErrorText("Invalid procedure call or argument", app::kFormLoadLocation, 110));
-    EXPECT_TRUE(window.text2()->text().isEmpty());
+    EXPECT_TRUE(window.outputFolderBox()->text().isEmpty());
     EXPECT_FALSE(settings.writes.contains("Text2"));
     EXPECT_EQ(editors.created, 1);
 }
@@ -198,7 +198,7 @@ TEST_F(StartUp, MissingOptionalFilesAreSilentAndPresentOnesAreUsed) {
     writeProgramFile("x/o.cjs", "skin");
     filelist::FileList list;
     ui::MainWindow second(list, pointer);
-    app::Form_Load(services, second, {[] { return kDesktop; }, [] { return 1; }, {}});
+    app::onWindowLoad(services, second, {[] { return kDesktop; }, [] { return 1; }, {}});
     EXPECT_TRUE(messages.shown.empty());
     ASSERT_TRUE(pointer.hasCustomCursor());
     pointer.setPointer(platform::PointerKind::Custom);
@@ -214,7 +214,7 @@ TEST_F(StartUp, UnreadablePointerFileIsReportedAndStartUpGoesOn) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(texts[0].startsWith("Invalid picture\r\nin Markrun2021/08/31.Form1.Form_Load at line 50\r\r"));
     EXPECT_FALSE(pointer.hasCustomCursor());
-    EXPECT_EQ(window.combo1()->currentIndex(), 0);
+    EXPECT_EQ(window.placementBox()->currentIndex(), 0);
 }
 
 TEST_F(StartUp, StoreThatRefusesWritesGivesOneReportPerRestore) {
@@ -225,8 +225,8 @@ TEST_F(StartUp, StoreThatRefusesWritesGivesOneReportPerRestore) {
     EXPECT_TRUE(texts[0].contains("at line 100"));
     EXPECT_TRUE(texts[1].contains("at line 110"));
     // The controls changed before their handlers failed, as they would on screen.
-    EXPECT_EQ(window.combo1()->currentIndex(), 0);
-    EXPECT_EQ(window.text2()->text(), kDesktop + "/");
+    EXPECT_EQ(window.placementBox()->currentIndex(), 0);
+    EXPECT_EQ(window.outputFolderBox()->text(), kDesktop + "/");
 }
 
 TEST_F(StartUp, MissingEditorShowsTheMessageAndTheWindowStillLoads) {
@@ -236,5 +236,5 @@ TEST_F(StartUp, MissingEditorShowsTheMessageAndTheWindowStillLoads) {
     EXPECT_EQ(messages.shown[0].text, app::kEditorMissingMessage);
     EXPECT_TRUE(messages.shown[0].caption.isEmpty());  // the application title
     EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::None);
-    EXPECT_EQ(window.combo1()->currentIndex(), 0);
+    EXPECT_EQ(window.placementBox()->currentIndex(), 0);
 }
