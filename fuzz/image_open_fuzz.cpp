@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         auto document = app.open(scratchPath());
         if (document->width() <= 0 || document->height() <= 0) __builtin_trap();
-        document->close(stampwell::platform::CloseWithoutSaving);
+        document->close(stampwell::platform::CloseMode::DiscardChanges);
     } catch (const stampwell::Failure&) {
     }
     return 0;

@@ -77,19 +77,19 @@ platform::EditorPreferences& EmbeddedApplication::preferences() {
     return *this;
 }
 
-int EmbeddedApplication::rulerUnits() const { return state().rulerUnits; }
-void EmbeddedApplication::setRulerUnits(int units) {
-    checkRange(units, 1, 7, "RulerUnits");
+platform::RulerUnit EmbeddedApplication::rulerUnits() const { return state().rulerUnits; }
+void EmbeddedApplication::setRulerUnits(platform::RulerUnit units) {
+    checkRange(static_cast<int>(units), 1, 7, "RulerUnits");
     state().rulerUnits = units;
 }
-int EmbeddedApplication::typeUnits() const { return state().typeUnits; }
-void EmbeddedApplication::setTypeUnits(int units) {
-    checkRange(units, 1, 3, "TypeUnits");
+platform::TypeUnit EmbeddedApplication::typeUnits() const { return state().typeUnits; }
+void EmbeddedApplication::setTypeUnits(platform::TypeUnit units) {
+    checkRange(static_cast<int>(units), 1, 3, "TypeUnits");
     state().typeUnits = units;
 }
-int EmbeddedApplication::displayDialogs() const { return state().displayDialogs; }
-void EmbeddedApplication::setDisplayDialogs(int mode) {
-    checkRange(mode, 1, 3, "DisplayDialogs");
+platform::DialogMode EmbeddedApplication::displayDialogs() const { return state().displayDialogs; }
+void EmbeddedApplication::setDisplayDialogs(platform::DialogMode mode) {
+    checkRange(static_cast<int>(mode), 1, 3, "DisplayDialogs");
     state().displayDialogs = mode;
 }
 

@@ -46,9 +46,9 @@ private:
 };
 
 struct ApplicationState {
-    int rulerUnits = static_cast<int>(platform::RulerUnit::Pixels);
-    int typeUnits = static_cast<int>(platform::TypeUnit::Points);
-    int displayDialogs = static_cast<int>(platform::DialogMode::All);
+    platform::RulerUnit rulerUnits = platform::RulerUnit::Pixels;
+    platform::TypeUnit typeUnits = platform::TypeUnit::Points;
+    platform::DialogMode displayDialogs = platform::DialogMode::All;
     std::shared_ptr<Clipboard> clipboard;
     std::vector<std::shared_ptr<EmbeddedDocument>> documents;
     std::weak_ptr<EmbeddedDocument> activeDocument;
@@ -63,8 +63,8 @@ public:
     ~EmbeddedApplication() override;
 
     platform::EditorPreferences& preferences() override;
-    int displayDialogs() const override;
-    void setDisplayDialogs(int mode) override;
+    platform::DialogMode displayDialogs() const override;
+    void setDisplayDialogs(platform::DialogMode mode) override;
     platform::DocumentHandle open(const std::string& path) override;
     void setActiveDocument(const platform::DocumentHandle& document) override;
     void quit() override;
@@ -73,10 +73,10 @@ public:
     std::shared_ptr<const RgbaImage> clipboard() const;
 
 private:
-    int rulerUnits() const override;
-    void setRulerUnits(int units) override;
-    int typeUnits() const override;
-    void setTypeUnits(int units) override;
+    platform::RulerUnit rulerUnits() const override;
+    void setRulerUnits(platform::RulerUnit units) override;
+    platform::TypeUnit typeUnits() const override;
+    void setTypeUnits(platform::TypeUnit units) override;
 
     const ApplicationState& state() const;
     ApplicationState& state();

@@ -237,10 +237,11 @@ void EmbeddedDocument::renameLayer(const LayerNodePtr& node, const std::string& 
     node->renamed = true;
 }
 
-void EmbeddedDocument::moveLayer(const LayerNodePtr& node, const LayerNodePtr& relativeTo, int placement) {
+void EmbeddedDocument::moveLayer(const LayerNodePtr& node, const LayerNodePtr& relativeTo, platform::LayerPlacement placement) {
     checkOpen();
-    if (placement != platform::PlaceBefore)
-        throw Failure(failure_number::InvalidProcedureCall, "Move supports placing before a layer (3) only, not " + std::to_string(placement));
+    if (placement != platform::LayerPlacement::Before)
+        throw Failure(failure_number::InvalidProcedureCall,
+                      "Move supports placing before a layer (3) only, not " + std::to_string(static_cast<int>(placement)));
     if (node == relativeTo) return;
     if (isWithin(relativeTo.get(), node.get())) throw editorError("A group cannot be moved into itself");
     auto parent = relativeTo->parent.lock();
@@ -269,11 +270,11 @@ void EmbeddedDocument::discard() {
     }
 }
 
-void EmbeddedDocument::close(int saveOption) {
+void EmbeddedDocument::close(platform::CloseMode mode) {
     checkOpen();
-    // 1 saves the changes into the document's own file first; anything else discards them, since
-    // a run shows no dialog that could ask.
-    if (saveOption == 1) saveAs(path_);
+    // Saving writes the changes into the document's own file first; anything else discards them,
+    // since a run shows no dialog that could ask.
+    if (mode == platform::CloseMode::SaveChanges) saveAs(path_);
     discard();
 }
 

@@ -42,14 +42,14 @@ public:
     double height() const override;
     void paste() override;
     void saveAs(const std::string& path) override;
-    void close(int saveOption = 0) override;
+    void close(platform::CloseMode mode) override;
 
     // Closing without saving, as quitting the editor does with documents still open.
     void discard();
 
     // What the layer handles, lists and selection act on.
     void renameLayer(const LayerNodePtr& node, const std::string& name);
-    void moveLayer(const LayerNodePtr& node, const LayerNodePtr& relativeTo, int placement);
+    void moveLayer(const LayerNodePtr& node, const LayerNodePtr& relativeTo, platform::LayerPlacement placement);
     LayerNodePtr nodeOf(const platform::EditorLayer& layer) const;
     const LayerNode& root() const;
     void checkOpen() const;

@@ -22,7 +22,7 @@ std::string EmbeddedLayer::name() const { return node()->name; }
 
 void EmbeddedLayer::setName(const std::string& name) { document()->renameLayer(node(), name); }
 
-void EmbeddedLayer::move(const platform::EditorLayer& relativeTo, int placement) {
+void EmbeddedLayer::move(const platform::EditorLayer& relativeTo, platform::LayerPlacement placement) {
     auto document = this->document();
     document->moveLayer(node(), document->nodeOf(relativeTo), placement);
 }

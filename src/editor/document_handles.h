@@ -15,7 +15,7 @@ public:
 
     std::string name() const override;
     void setName(const std::string& name) override;
-    void move(const platform::EditorLayer& relativeTo, int placement) override;
+    void move(const platform::EditorLayer& relativeTo, platform::LayerPlacement placement) override;
 
     // The document and node, or a failure when either is gone.
     std::shared_ptr<EmbeddedDocument> document() const;

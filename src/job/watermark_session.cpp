@@ -38,9 +38,9 @@ void WatermarkSession::attachEditor(StepSequence& steps, RunObserver& observer) 
     steps.step(ReadRulerUnits, [&] { savedRulerUnits_ = editor().preferences().rulerUnits(); });
     steps.step(ReadTypeUnits, [&] { savedTypeUnits_ = editor().preferences().typeUnits(); });
     steps.step(ReadDisplayDialogs, [&] { savedDisplayDialogs_ = editor().displayDialogs(); });
-    steps.step(SetRulerUnits, [&] { editor().preferences().setRulerUnits(static_cast<int>(platform::RulerUnit::Pixels)); });
-    steps.step(SetTypeUnits, [&] { editor().preferences().setTypeUnits(static_cast<int>(platform::TypeUnit::Pixels)); });
-    steps.step(SetDisplayDialogs, [&] { editor().setDisplayDialogs(static_cast<int>(platform::DialogMode::None)); });
+    steps.step(SetRulerUnits, [&] { editor().preferences().setRulerUnits(platform::RulerUnit::Pixels); });
+    steps.step(SetTypeUnits, [&] { editor().preferences().setTypeUnits(platform::TypeUnit::Pixels); });
+    steps.step(SetDisplayDialogs, [&] { editor().setDisplayDialogs(platform::DialogMode::None); });
 }
 
 bool WatermarkSession::prepareSharing(const WatermarkSession& owner, RunObserver& observer) {
@@ -106,7 +106,7 @@ EntryResult WatermarkSession::processEntry(int position, RunObserver& observer) 
     steps.step(NameLayer, [&] { target->activeLayer()->setName(kWatermarkLayerName); });
     steps.step(MoveLayerToTop, [&] {
         const platform::LayerHandle top = target->layers().item(1);
-        target->activeLayer()->move(*top, platform::PlaceBefore);
+        target->activeLayer()->move(*top, platform::LayerPlacement::Before);
     });
     steps.step(OutputPath, [&] {
         result.outputPath = inputs_.outputFolder() + QChar(kPathSeparator) + FileNameOf(result.path);
@@ -120,14 +120,14 @@ EntryResult WatermarkSession::processEntry(int position, RunObserver& observer) 
         saved = true;
     });
     steps.step(CloseDocument, [&] {
-        target->close();
+        target->close(platform::CloseMode::Ask);
         target.reset();
     });
 
     if (target) {
         // The entry was abandoned; its failure is already reported, so a failing close adds nothing.
         try {
-            target->close(platform::CloseWithoutSaving);
+            target->close(platform::CloseMode::DiscardChanges);
         } catch (...) {
         }
     }
@@ -141,7 +141,7 @@ void WatermarkSession::finish(RunObserver& observer) {
     ObserverReporter reporter(observer);
     kernel::runTrapped(reporter, kRunLocation, [&](kernel::Trap& trap) {
         if (watermark_ && ownsWatermark_)
-            trap.line(CloseWatermark, [&] { watermark_->close(platform::CloseWithoutSaving); });
+            trap.line(CloseWatermark, [&] { watermark_->close(platform::CloseMode::DiscardChanges); });
         if (editor_ && savedRulerUnits_)
             trap.line(RestoreRulerUnits, [&] { editor_->preferences().setRulerUnits(*savedRulerUnits_); });
         if (editor_ && savedTypeUnits_)

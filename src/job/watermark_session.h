@@ -60,9 +60,9 @@ private:
     std::unique_ptr<platform::EditorApplication> editor_;
     platform::DocumentHandle watermark_;
     bool ownsWatermark_ = true;  // false: another session's, read only
-    std::optional<int> savedRulerUnits_;
-    std::optional<int> savedTypeUnits_;
-    std::optional<int> savedDisplayDialogs_;
+    std::optional<platform::RulerUnit> savedRulerUnits_;
+    std::optional<platform::TypeUnit> savedTypeUnits_;
+    std::optional<platform::DialogMode> savedDisplayDialogs_;
     Offset offset_;
 };
 

@@ -20,16 +20,19 @@ using Region = std::vector<std::pair<double, double>>;
 enum class RulerUnit : int { Pixels = 1, Inches = 2, Centimeters = 3, Millimeters = 4, Points = 5, Picas = 6, Percent = 7 };
 enum class TypeUnit : int { Pixels = 1, Points = 2, Millimeters = 3 };
 enum class DialogMode : int { All = 1, ErrorsOnly = 2, None = 3 };
-inline constexpr int CloseWithoutSaving = 2;     // Close(2)
-inline constexpr int PlaceBefore = 3;            // Move(layer, 3): just above the given layer
+// What closing does with a document's unsaved changes. Ask leaves it to the editor, which has no
+// one to ask during a run and discards them.
+enum class CloseMode : int { Ask = 0, SaveChanges = 1, DiscardChanges = 2 };
+// Where a moved layer goes relative to another: just above it.
+enum class LayerPlacement : int { Before = 3 };
 
 class EditorLayer {
 public:
     virtual ~EditorLayer() = default;
     virtual std::string name() const = 0;
     virtual void setName(const std::string& name) = 0;
-    // Moves this layer relative to `relativeTo`; only PlaceBefore is supported.
-    virtual void move(const EditorLayer& relativeTo, int placement) = 0;
+    // Moves this layer relative to `relativeTo`; only LayerPlacement::Before is supported.
+    virtual void move(const EditorLayer& relativeTo, LayerPlacement placement) = 0;
 };
 using LayerHandle = std::shared_ptr<EditorLayer>;
 
@@ -62,25 +65,25 @@ public:
     virtual double height() const = 0;
     virtual void paste() = 0;                        // the clipboard as a new, active layer
     virtual void saveAs(const std::string& path) = 0;
-    virtual void close(int saveOption = 0) = 0;      // CloseWithoutSaving discards changes
+    virtual void close(CloseMode mode) = 0;
 };
 using DocumentHandle = std::shared_ptr<EditorDocument>;
 
 class EditorPreferences {
 public:
     virtual ~EditorPreferences() = default;
-    virtual int rulerUnits() const = 0;
-    virtual void setRulerUnits(int units) = 0;
-    virtual int typeUnits() const = 0;
-    virtual void setTypeUnits(int units) = 0;
+    virtual RulerUnit rulerUnits() const = 0;
+    virtual void setRulerUnits(RulerUnit units) = 0;
+    virtual TypeUnit typeUnits() const = 0;
+    virtual void setTypeUnits(TypeUnit units) = 0;
 };
 
 class EditorApplication {
 public:
     virtual ~EditorApplication() = default;
     virtual EditorPreferences& preferences() = 0;
-    virtual int displayDialogs() const = 0;
-    virtual void setDisplayDialogs(int mode) = 0;
+    virtual DialogMode displayDialogs() const = 0;
+    virtual void setDisplayDialogs(DialogMode mode) = 0;
     virtual DocumentHandle open(const std::string& path) = 0;
     virtual void setActiveDocument(const DocumentHandle& document) = 0;
     virtual void quit() = 0;                         // documents still open are discarded

@@ -32,8 +32,8 @@ class QuittingEditor : public platform::EditorApplication {
 public:
     QuittingEditor(int& quits, bool fails) : quits_(quits), fails_(fails) {}
     platform::EditorPreferences& preferences() override { throw Failure(5, "unused"); }
-    int displayDialogs() const override { return 0; }
-    void setDisplayDialogs(int) override {}
+    platform::DialogMode displayDialogs() const override { return platform::DialogMode::All; }
+    void setDisplayDialogs(platform::DialogMode) override {}
     platform::DocumentHandle open(const std::string&) override { throw Failure(5, "unused"); }
     void setActiveDocument(const platform::DocumentHandle&) override {}
     void quit() override {

@@ -78,7 +78,7 @@ protected:
             writeFile(path, kOldContent);
             auto document = app.open(scratch.file(source));
             messages.push_back({path, saveFailure([&] { document->saveAs(path); })});
-            document->close(platform::CloseWithoutSaving);
+            document->close(platform::CloseMode::DiscardChanges);
         }
         return messages;
     }

@@ -15,22 +15,22 @@ namespace {
 
 TEST(EditorApplication, PreferencesBelongToEachApplicationObject) {
     EmbeddedApplication first, second;
-    first.preferences().setRulerUnits(3);
-    first.preferences().setTypeUnits(1);
-    first.setDisplayDialogs(3);
-    EXPECT_EQ(first.preferences().rulerUnits(), 3);
-    EXPECT_EQ(first.preferences().typeUnits(), 1);
-    EXPECT_EQ(first.displayDialogs(), 3);
-    EXPECT_NE(second.displayDialogs(), 3);
+    first.preferences().setRulerUnits(platform::RulerUnit::Centimeters);
+    first.preferences().setTypeUnits(platform::TypeUnit::Pixels);
+    first.setDisplayDialogs(platform::DialogMode::None);
+    EXPECT_EQ(first.preferences().rulerUnits(), platform::RulerUnit::Centimeters);
+    EXPECT_EQ(first.preferences().typeUnits(), platform::TypeUnit::Pixels);
+    EXPECT_EQ(first.displayDialogs(), platform::DialogMode::None);
+    EXPECT_NE(second.displayDialogs(), platform::DialogMode::None);
     for (int bad : {0, 8, -1}) {
         try {
-            first.preferences().setRulerUnits(bad);
+            first.preferences().setRulerUnits(static_cast<platform::RulerUnit>(bad));
             ADD_FAILURE() << bad << " accepted";
         } catch (const Failure& failure) {
             EXPECT_EQ(failure.number(), failure_number::InvalidPropertyValue);
         }
     }
-    EXPECT_EQ(first.preferences().rulerUnits(), 3);
+    EXPECT_EQ(first.preferences().rulerUnits(), platform::RulerUnit::Centimeters);
     first.quit();
     EXPECT_THROW(first.preferences(), Failure);
 }
@@ -47,7 +47,7 @@ TEST(EditorDocument, SizeFollowsTheRulerUnitThroughTheResolution) {
         double width, height;
     } cases[] = {{1, 144, 72}, {2, 1, 0.5}, {3, 2.54, 1.27}, {4, 25.4, 12.7}, {5, 72, 36}, {6, 6, 3}, {7, 100, 100}};
     for (const auto& c : cases) {
-        app.preferences().setRulerUnits(c.unit);
+        app.preferences().setRulerUnits(static_cast<platform::RulerUnit>(c.unit));
         EXPECT_DOUBLE_EQ(document->width(), c.width) << "unit " << c.unit;
         EXPECT_DOUBLE_EQ(document->height(), c.height) << "unit " << c.unit;
     }
@@ -79,7 +79,7 @@ protected:
         auto mark = app.open(scratch.file("mark.png"));
         mark->selection().select({{12, 0}, {24, 0}, {24, 8}, {12, 8}, {12, 0}});
         mark->selection().copy();
-        mark->close(platform::CloseWithoutSaving);
+        mark->close(platform::CloseMode::DiscardChanges);
         document = app.open(scratch.file("two.psd"));
     }
     std::vector<std::string> names() {
@@ -112,9 +112,9 @@ TEST_F(EditingLayers, PasteGoesAboveTheActiveLayerAndBecomesActive) {
     EXPECT_EQ(document->layers().item(2)->name(), "Watermark");
 
     // Before itself: nothing changes. Before the top layer: it becomes the top layer.
-    document->activeLayer()->move(*document->activeLayer(), platform::PlaceBefore);
+    document->activeLayer()->move(*document->activeLayer(), platform::LayerPlacement::Before);
     EXPECT_EQ(names(), (std::vector<std::string>{"Mark", "Watermark", "Base"}));
-    document->activeLayer()->move(*document->layers().item(1), platform::PlaceBefore);
+    document->activeLayer()->move(*document->layers().item(1), platform::LayerPlacement::Before);
     EXPECT_EQ(names(), (std::vector<std::string>{"Watermark", "Mark", "Base"}));
 
     // The saved file holds it on top, where the selection put it.
@@ -134,7 +134,7 @@ Raster pastedPixels(platform::EditorApplication& app, const std::string& path) {
     document->paste();
     const auto embedded = std::dynamic_pointer_cast<EmbeddedDocument>(document);
     Raster pixels = embedded->nodeOf(*document->activeLayer())->pixels;
-    document->close(platform::CloseWithoutSaving);
+    document->close(platform::CloseMode::DiscardChanges);
     return pixels;
 }
 
@@ -176,7 +176,7 @@ TEST_F(EditingLayers, SavingOverItsOwnFileKeepsEveryLayer) {
     document->paste();
     document->activeLayer()->setName("Watermark");
     document->saveAs(scratch.file("two.psd"));
-    document->close();
+    document->close(platform::CloseMode::Ask);
     auto reopened = app.open(scratch.file("two.psd"));
     ASSERT_EQ(reopened->layers().count(), 3);
     EXPECT_EQ(reopened->layers().item(1)->name(), "Watermark");
@@ -186,9 +186,9 @@ TEST_F(EditingLayers, SavingOverItsOwnFileKeepsEveryLayer) {
 TEST_F(EditingLayers, LayersOfTheFileKeepTheirNamesAndPlaces) {
     // The codec writes an existing document's records back as they are: only new layers change.
     EXPECT_THROW(document->layers().item(2)->setName("Renamed"), Failure);
-    EXPECT_THROW(document->layers().item(2)->move(*document->layers().item(1), platform::PlaceBefore), Failure);
+    EXPECT_THROW(document->layers().item(2)->move(*document->layers().item(1), platform::LayerPlacement::Before), Failure);
     EXPECT_NO_THROW(document->layers().item(1)->setName("Mark"));
-    EXPECT_THROW(document->layers().item(1)->move(*document->layers().item(2), 1), Failure);
+    EXPECT_THROW(document->layers().item(1)->move(*document->layers().item(2), static_cast<platform::LayerPlacement>(1)), Failure);
     EXPECT_EQ(names(), (std::vector<std::string>{"Mark", "Base"}));
 }
 
@@ -198,7 +198,7 @@ TEST_F(EditingLayers, HandlesOutlivingTheirDocumentFailOnUse) {
     EXPECT_EQ(document->layers().count(), 1);
     EXPECT_THROW(top->name(), Failure);  // merged away
     auto merged = document->layers().item(1);
-    document->close();
+    document->close(platform::CloseMode::Ask);
     EXPECT_THROW(merged->name(), Failure);
     EXPECT_THROW(document->layers(), Failure);
     auto other = app.open(scratch.file("two.psd"));
@@ -224,7 +224,7 @@ TEST(EditorThreads, ApplicationObjectsWorkInParallel) {
                 auto document = app->open(scratch.file("doc.psd"));
                 document->paste();
                 document->saveAs(scratch.file("out" + std::to_string(w) + ".psd"));
-                document->close();
+                document->close(platform::CloseMode::Ask);
             }
             auto result = app->open(scratch.file("out" + std::to_string(w) + ".psd"));
             layerCounts[static_cast<std::size_t>(w)] = result->layers().count();

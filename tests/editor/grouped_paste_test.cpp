@@ -81,7 +81,7 @@ TEST(GroupedPaste, LandsInTheActiveLayersGroupAndMovesOutToTheTop) {
     document->saveAs(scratch.file("inside.psd"));
     EXPECT_EQ(layerPaths(scratch.file("inside.psd")), "Frame,Frame/Upper,Frame/Watermark,Frame/Lower,Paper\n");
 
-    document->activeLayer()->move(*document->layers().item(1), platform::PlaceBefore);
+    document->activeLayer()->move(*document->layers().item(1), platform::LayerPlacement::Before);
     EXPECT_EQ(document->layers().count(), 3);
     document->saveAs(scratch.file("top.psd"));
     EXPECT_EQ(layerPaths(scratch.file("top.psd")), "Watermark,Frame,Frame/Upper,Frame/Lower,Paper\n");

@@ -77,7 +77,7 @@ TEST_P(ImageFileFormats, OpensByPathAsADocument) {
     const auto document = app.open(path);
     EXPECT_EQ(document->width(), artwork.width);
     EXPECT_EQ(document->height(), artwork.height);
-    document->close(platform::CloseWithoutSaving);
+    document->close(platform::CloseMode::DiscardChanges);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImageFileFormats, ::testing::ValuesIn(kFormats),

@@ -78,7 +78,7 @@ TEST(OpenFailures, DocumentsWithoutLayersRefuseAPasteAndSaySo) {
             EXPECT_NE(failure.description().find(file), std::string::npos) << failure.description();
         }
         EXPECT_EQ(document->layers().count(), 1);  // its picture alone, as the Background: nothing was added
-        document->close(platform::CloseWithoutSaving);
+        document->close(platform::CloseMode::DiscardChanges);
     }
 }
 

@@ -49,10 +49,12 @@ struct Saved {
 std::vector<Saved> playRun(platform::ImageEditorFactory& factory, const std::string& watermark, const std::string& outputFolder) {
     auto app = factory.createApplication();
     auto& preferences = app->preferences();
-    const int ruler = preferences.rulerUnits(), type = preferences.typeUnits(), dialogs = app->displayDialogs();
-    preferences.setRulerUnits(1);
-    preferences.setTypeUnits(1);
-    app->setDisplayDialogs(3);
+    const platform::RulerUnit ruler = preferences.rulerUnits();
+    const platform::TypeUnit type = preferences.typeUnits();
+    const platform::DialogMode dialogs = app->displayDialogs();
+    preferences.setRulerUnits(platform::RulerUnit::Pixels);
+    preferences.setTypeUnits(platform::TypeUnit::Pixels);
+    app->setDisplayDialogs(platform::DialogMode::None);
 
     auto mark = app->open(watermark);
     mark->setActiveLayer(mark->layers().item(1));
@@ -70,14 +72,14 @@ std::vector<Saved> playRun(platform::ImageEditorFactory& factory, const std::str
         document->selection().select({{x, y}, {x + ww, y}, {x + ww, y + wh}, {x, y + wh}, {x, y}});
         document->paste();
         document->activeLayer()->setName("Watermark");
-        document->activeLayer()->move(*document->layers().item(1), platform::PlaceBefore);
+        document->activeLayer()->move(*document->layers().item(1), platform::LayerPlacement::Before);
         const std::string output = outputFolder + "/" + target.file;
         document->saveAs(output);
-        document->close();
+        document->close(platform::CloseMode::Ask);
         saved.push_back({output, x, y});
     }
 
-    mark->close(platform::CloseWithoutSaving);
+    mark->close(platform::CloseMode::DiscardChanges);
     preferences.setRulerUnits(ruler);
     preferences.setTypeUnits(type);
     app->setDisplayDialogs(dialogs);

@@ -59,7 +59,7 @@ protected:
         auto mark = app.open(scratch.file("mark.png"));
         mark->selection().selectAll();
         mark->selection().copy();
-        mark->close(platform::CloseWithoutSaving);
+        mark->close(platform::CloseMode::DiscardChanges);
     }
     // Opens a document, pastes the watermark and saves it at `target`.
     void stamp(const std::string& source, const std::string& target) {
@@ -68,10 +68,10 @@ protected:
             document->paste();
             document->saveAs(target);
         } catch (...) {
-            document->close(platform::CloseWithoutSaving);
+            document->close(platform::CloseMode::DiscardChanges);
             throw;
         }
-        document->close(platform::CloseWithoutSaving);
+        document->close(platform::CloseMode::DiscardChanges);
     }
 
     ScratchFolder scratch;
@@ -95,7 +95,7 @@ TEST_F(Stamping, ASourceTruncatedWhileOpenFailsNamingItAndTheNextDocumentStillSa
     });
     const std::string saveFailure = failureOf([&] { document->saveAs(scratch.file("out/shrinking.psd")); });
     const std::string mergeFailure = failureOf([&] { document->flatten(); });
-    document->close(platform::CloseWithoutSaving);
+    document->close(platform::CloseMode::DiscardChanges);
     // Each message names the damaged document once, however many layers of the editor it crossed.
     for (const std::string& message : {copyFailure, saveFailure, mergeFailure}) {
         EXPECT_EQ(occurrences(message, shrinking), 1u) << message;
@@ -116,7 +116,7 @@ TEST_F(Stamping, SavingOverTheOpenDocumentsOwnFileReplacesItAndTheDocumentStillR
     document->paste();
     document->saveAs(path);
     EXPECT_NO_THROW(document->selection().copy());  // still reads its original pixels
-    document->close(platform::CloseWithoutSaving);
+    document->close(platform::CloseMode::DiscardChanges);
     auto reread = app.open(path);
     EXPECT_EQ(reread->layers().count(), 3);
     EXPECT_EQ(scratch.entries(), (std::vector<std::string>{"doc.psd", "mark.png"}));
@@ -137,7 +137,7 @@ TEST_F(Stamping, ANameOf255BytesIsSavedWhetherNewOrReplacingAndWithEitherKindOfT
             auto document = app.open(scratch.file("source.psd"));
             document->paste();
             EXPECT_NO_THROW(document->saveAs(out.file(name)));
-            document->close(platform::CloseWithoutSaving);
+            document->close(platform::CloseMode::DiscardChanges);
             EXPECT_EQ(out.entries(), std::vector<std::string>{name});
             EXPECT_EQ(readFile(out.file(name)).substr(0, 4), "8BPS");
         }
@@ -266,7 +266,7 @@ TEST_F(Stamping, AFullOrReadOnlyFileSystemLeavesNothingAndTheOldFileIntact) {
             auto document = app.open(scratch.file("large.psd"));
             document->paste();
             const std::string message = failureOf([&] { document->saveAs(target); });
-            document->close(platform::CloseWithoutSaving);
+            document->close(platform::CloseMode::DiscardChanges);
             EXPECT_NE(message.find(target), std::string::npos) << message;
             EXPECT_NE(message.find(readOnly ? "read-only" : "no space"), std::string::npos) << message;
             EXPECT_EQ(namesIn(scratch.file("small")), std::vector<std::string>{"large.psd"});

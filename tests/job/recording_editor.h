@@ -49,6 +49,12 @@ private:
     std::vector<std::string> log_;
 };
 
+// An editor option as the number the script records.
+template <class Option>
+std::string optionNumber(Option option) {
+    return std::to_string(static_cast<int>(option));
+}
+
 inline std::string tagOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 class FakeLayer : public platform::EditorLayer {
@@ -56,8 +62,8 @@ public:
     FakeLayer(EditorScript& script, std::string tag) : script_(script), tag_(std::move(tag)) {}
     std::string name() const override { return tag_; }
     void setName(const std::string& name) override { script_.record(tag_ + ".setName(" + name + ")"); }
-    void move(const platform::EditorLayer& relativeTo, int placement) override {
-        script_.record(tag_ + ".move(" + relativeTo.name() + "," + std::to_string(placement) + ")");
+    void move(const platform::EditorLayer& relativeTo, platform::LayerPlacement placement) override {
+        script_.record(tag_ + ".move(" + relativeTo.name() + "," + optionNumber(placement) + ")");
     }
 
 private:
@@ -107,7 +113,7 @@ public:
     }
     void paste() override { script_.record(tag_ + ".paste"); }
     void saveAs(const std::string& path) override { script_.record(tag_ + ".saveAs(" + path + ")"); }
-    void close(int saveOption) override { script_.record(tag_ + ".close(" + std::to_string(saveOption) + ")"); }
+    void close(platform::CloseMode mode) override { script_.record(tag_ + ".close(" + optionNumber(mode) + ")"); }
 
 private:
     static std::string number(double value) {
@@ -127,21 +133,21 @@ public:
     explicit FakeApplication(EditorScript& script) : script_(script) {}
 
     platform::EditorPreferences& preferences() override { return *this; }
-    int rulerUnits() const override {
+    platform::RulerUnit rulerUnits() const override {
         script_.record("rulerUnits");
-        return 2;
+        return platform::RulerUnit::Inches;
     }
-    void setRulerUnits(int units) override { script_.record("setRulerUnits(" + std::to_string(units) + ")"); }
-    int typeUnits() const override {
+    void setRulerUnits(platform::RulerUnit units) override { script_.record("setRulerUnits(" + optionNumber(units) + ")"); }
+    platform::TypeUnit typeUnits() const override {
         script_.record("typeUnits");
-        return 2;
+        return platform::TypeUnit::Points;
     }
-    void setTypeUnits(int units) override { script_.record("setTypeUnits(" + std::to_string(units) + ")"); }
-    int displayDialogs() const override {
+    void setTypeUnits(platform::TypeUnit units) override { script_.record("setTypeUnits(" + optionNumber(units) + ")"); }
+    platform::DialogMode displayDialogs() const override {
         script_.record("displayDialogs");
-        return 1;
+        return platform::DialogMode::All;
     }
-    void setDisplayDialogs(int mode) override { script_.record("setDisplayDialogs(" + std::to_string(mode) + ")"); }
+    void setDisplayDialogs(platform::DialogMode mode) override { script_.record("setDisplayDialogs(" + optionNumber(mode) + ")"); }
     platform::DocumentHandle open(const std::string& path) override {
         script_.record("open(" + path + ")");
         const auto found = script_.documents.find(path);

@@ -90,8 +90,8 @@ class CountingEditor : public platform::EditorApplication {
 public:
     explicit CountingEditor(int& quits, bool quitFails) : quits_(quits), quitFails_(quitFails) {}
     platform::EditorPreferences& preferences() override { throw Failure(5, "unused"); }
-    int displayDialogs() const override { return 0; }
-    void setDisplayDialogs(int) override {}
+    platform::DialogMode displayDialogs() const override { return platform::DialogMode::All; }
+    void setDisplayDialogs(platform::DialogMode) override {}
     platform::DocumentHandle open(const std::string&) override { throw Failure(5, "unused"); }
     void setActiveDocument(const platform::DocumentHandle&) override {}
     void quit() override {
