@@ -113,7 +113,7 @@ ScanResult timeScan(const QString& root) {
     QElapsedTimer timer;
     timer.start();
     filelist::onAddFolderClicked(services, list);
-    return {timer.nsecsElapsed() / 1e9, list.EntryCount(), events.count, reports.descriptions.size()};
+    return {timer.nsecsElapsed() / 1e9, list.entryCount(), events.count, reports.descriptions.size()};
 }
 
 struct FindResult {

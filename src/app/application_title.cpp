@@ -12,7 +12,7 @@ QString& titleStorage() {
 }
 }  // namespace
 
-QString ApplicationTitleFrom(const QString& productName) {
+QString applicationTitleFrom(const QString& productName) {
     QString title = productName;
     while (title.size() > kApplicationTitleLimit) {
         const qsizetype lastBlank = title.lastIndexOf(QLatin1Char(' '));
@@ -22,8 +22,8 @@ QString ApplicationTitleFrom(const QString& productName) {
     return title;
 }
 
-void SetApplicationTitle() { titleStorage() = ApplicationTitleFrom(kProductName); }
+void setApplicationTitle() { titleStorage() = applicationTitleFrom(kProductName); }
 
-QString ApplicationTitle() { return titleStorage(); }
+QString applicationTitle() { return titleStorage(); }
 
 }  // namespace stampwell::app

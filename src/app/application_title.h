@@ -8,10 +8,10 @@ namespace stampwell::app {
 inline constexpr int kApplicationTitleLimit = 40;
 
 // Drops whole words from the end while the text is longer than the limit.
-QString ApplicationTitleFrom(const QString& productName);
+QString applicationTitleFrom(const QString& productName);
 
 // Sets the process-wide application title from the product name.
-void SetApplicationTitle();
-QString ApplicationTitle();
+void setApplicationTitle();
+QString applicationTitle();
 
 }  // namespace stampwell::app

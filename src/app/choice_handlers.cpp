@@ -5,7 +5,7 @@
 namespace stampwell::app {
 
 void placementClicked(platform::SettingsStore& store, const kernel::JobControls& controls) {
-    kernel::WriteSetting(store, QStringLiteral("Combo1"), QString::number(controls.placementIndex()));
+    kernel::writeSetting(store, QStringLiteral("Combo1"), QString::number(controls.placementIndex()));
 }
 
 void placementChanged(platform::SettingsStore& store, const kernel::JobControls& controls) {
@@ -13,7 +13,7 @@ void placementChanged(platform::SettingsStore& store, const kernel::JobControls&
 }
 
 void outputFolderChanged(platform::SettingsStore& store, const kernel::JobControls& controls) {
-    kernel::WriteSetting(store, QStringLiteral("Text2"), controls.outputFolder());
+    kernel::writeSetting(store, QStringLiteral("Text2"), controls.outputFolder());
 }
 
 }  // namespace stampwell::app

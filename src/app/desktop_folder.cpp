@@ -4,7 +4,7 @@
 
 namespace stampwell::app {
 
-QString GetDesktopFolder(const DesktopLocator& locateDesktop) {
+QString getDesktopFolder(const DesktopLocator& locateDesktop) {
     const QString folder = locateDesktop ? locateDesktop() : QString();
     if (folder.isEmpty())
         throw Failure(failure_number::InvalidProcedureCall, "Invalid procedure call or argument");

@@ -9,6 +9,6 @@ namespace stampwell::app {
 using DesktopLocator = std::function<QString()>;
 
 // The desktop folder followed by the separator; throws Failure 5 when there is no desktop folder.
-QString GetDesktopFolder(const DesktopLocator& locateDesktop);
+QString getDesktopFolder(const DesktopLocator& locateDesktop);
 
 }  // namespace stampwell::app

@@ -29,32 +29,32 @@ void loadHandPointer(kernel::Services& services, StartupWindow& window) {
 }
 
 void recordSamplesOnce(kernel::Services& services, const StartupInputs& inputs) {
-    if (!kernel::ReadSetting(services.settings, QStringLiteral("Snapshot"), QString()).isEmpty()) return;
+    if (!kernel::readSetting(services.settings, QStringLiteral("Snapshot"), QString()).isEmpty()) return;
     if (inputs.recordSampleFiles) inputs.recordSampleFiles(services);
 }
 
 // Selecting the line fires the placement list's handler, which stores the index back.
 void restorePlacement(kernel::Services& services, StartupWindow& window) {
-    const QString stored = kernel::ReadSetting(services.settings, QStringLiteral("Combo1"), 0);
-    window.jobControls().setPlacementIndex(ToInteger16(stored));
+    const QString stored = kernel::readSetting(services.settings, QStringLiteral("Combo1"), 0);
+    window.jobControls().setPlacementIndex(toInteger16(stored));
 }
 
 // The default is computed first, so a missing desktop is reported even when a folder is stored.
 void restoreOutputFolder(kernel::Services& services, StartupWindow& window, const StartupInputs& inputs) {
-    const QString desktop = GetDesktopFolder(inputs.locateDesktop);
-    window.jobControls().setOutputFolder(kernel::ReadSetting(services.settings, QStringLiteral("Text2"), desktop));
+    const QString desktop = getDesktopFolder(inputs.locateDesktop);
+    window.jobControls().setOutputFolder(kernel::readSetting(services.settings, QStringLiteral("Text2"), desktop));
 }
 
 }  // namespace
 
 void onWindowLoad(kernel::Services& services, StartupWindow& window, const StartupInputs& inputs) {
     kernel::runTrapped(services.reporter, kFormLoadLocation, [&](kernel::Trap& trap) {
-        trap.line(10, [&] { ApplySkin(services.fileSystem, services.programFolder, window); });
+        trap.line(10, [&] { applySkin(services.fileSystem, services.programFolder, window); });
         trap.line(20, [&] { window.setCaption(kProductName); });
         trap.line(30, [&] { window.setProgramIcon(); });
-        trap.line(40, [&] { SetApplicationTitle(); });
+        trap.line(40, [&] { setApplicationTitle(); });
         trap.line(50, [&] { loadHandPointer(services, window); });
-        trap.line(60, [&] { MaybeOpenWebSite(services.shell, inputs.drawOneToHundred); });
+        trap.line(60, [&] { maybeOpenWebSite(services.shell, inputs.drawOneToHundred); });
         trap.line(70, [&] { recordSamplesOnce(services, inputs); });
         trap.line(80, [&] { window.addFileListColumn(QStringLiteral("Photoshop File(s)")); });
         trap.line(81, [&] { window.setFileListColumnWidth(1, kListColumnTwips); });
@@ -62,7 +62,7 @@ void onWindowLoad(kernel::Services& services, StartupWindow& window, const Start
             trap.line(90 + i, [&] { window.addPlacementLine(kPlacementLines[i]); });
         trap.line(100, [&] { restorePlacement(services, window); });
         trap.line(110, [&] { restoreOutputFolder(services, window, inputs); });
-        trap.line(120, [&] { TestEditorPresence(services.editorFactory, services.messages); });
+        trap.line(120, [&] { testEditorPresence(services.editorFactory, services.messages); });
     });
 }
 

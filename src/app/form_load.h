@@ -15,7 +15,7 @@ inline const QString kFormLoadLocation = QStringLiteral("in Markrun2021/08/31.Fo
 // The parts of start-up that depend on the machine and the moment, so that tests can choose them.
 struct StartupInputs {
     DesktopLocator locateDesktop;
-    DrawOneToHundred drawOneToHundred = DrawFromTimeOfDay;
+    DrawOneToHundred drawOneToHundred = drawFromTimeOfDay;
     // Records the shipped sample documents once; absent until the samples exist.
     std::function<void(kernel::Services&)> recordSampleFiles;
 };

@@ -11,7 +11,7 @@ namespace {
 inline constexpr int kTypeMismatch = 13;
 }
 
-std::int16_t ToInteger16(const QString& text) {
+std::int16_t toInteger16(const QString& text) {
     bool isNumber = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &isNumber);
     if (!isNumber || !std::isfinite(value)) throw Failure(kTypeMismatch, "Type mismatch");

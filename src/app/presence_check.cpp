@@ -9,7 +9,7 @@ const QString kEditorMissingMessage = QStringLiteral(
     "without error. Unfortunately due to changes made by Adobe, this software does not work with "
     "Photoshop CC");
 
-void TestEditorPresence(platform::ImageEditorFactory& factory, platform::MessageBoxes& messages) {
+void testEditorPresence(platform::ImageEditorFactory& factory, platform::MessageBoxes& messages) {
     std::unique_ptr<platform::EditorApplication> editor;
     try {
         editor = factory.createApplication();

@@ -9,8 +9,8 @@ namespace stampwell::app {
 
 extern const QString kEditorMissingMessage;
 
-// IsInstalled.TestEditorPresence: starts the image editor and tells it to quit; when it cannot be
+// IsInstalled.testEditorPresence: starts the image editor and tells it to quit; when it cannot be
 // started, says so in a plain box. Never fails and never reports through the trap.
-void TestEditorPresence(platform::ImageEditorFactory& factory, platform::MessageBoxes& messages);
+void testEditorPresence(platform::ImageEditorFactory& factory, platform::MessageBoxes& messages);
 
 }  // namespace stampwell::app

@@ -2,7 +2,7 @@
 
 namespace stampwell::app {
 
-StartRole DecideStart(platform::InstanceLink& link, const QStringList& paths,
+StartRole decideStart(platform::InstanceLink& link, const QStringList& paths,
                       const std::function<bool()>& pauseAndGoOn) {
     do {
         if (link.claim()) return StartRole::FirstWindow;

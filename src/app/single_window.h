@@ -18,7 +18,7 @@ enum class StartRole {
 
 // Between tries `pauseAndGoOn` waits a little; when it answers false the start gives up on the
 // running window. A window that is still starting, or that has just ended, is waited for this way.
-StartRole DecideStart(platform::InstanceLink& link, const QStringList& paths,
+StartRole decideStart(platform::InstanceLink& link, const QStringList& paths,
                       const std::function<bool()>& pauseAndGoOn);
 
 }  // namespace stampwell::app

@@ -11,7 +11,7 @@ bool isOrdinaryFile(platform::FileSystem& fileSystem, const QString& path) {
 }
 }  // namespace
 
-void ApplySkin(platform::FileSystem& fileSystem, const QString& programFolder, StartupWindow& window) {
+void applySkin(platform::FileSystem& fileSystem, const QString& programFolder, StartupWindow& window) {
     if (!isOrdinaryFile(fileSystem, programFolder + QStringLiteral("/x/o.cjs"))) return;
     window.applyButtonFaceColour();
 }

@@ -7,7 +7,7 @@
 
 namespace stampwell::app {
 
-// ApplySkin: with a plain file at program folder + "/x/o.cjs", the window takes the button-face colour.
-void ApplySkin(platform::FileSystem& fileSystem, const QString& programFolder, StartupWindow& window);
+// applySkin: with a plain file at program folder + "/x/o.cjs", the window takes the button-face colour.
+void applySkin(platform::FileSystem& fileSystem, const QString& programFolder, StartupWindow& window);
 
 }  // namespace stampwell::app

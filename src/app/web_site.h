@@ -10,9 +10,9 @@ namespace stampwell::app {
 using DrawOneToHundred = std::function<int()>;
 
 // Seeds from the time of day in seconds since midnight, then draws once.
-int DrawFromTimeOfDay();
+int drawFromTimeOfDay();
 
 // On a draw of 7 (about one start-up in a hundred) the maker's web site opens in the browser.
-void MaybeOpenWebSite(platform::Shell& shell, const DrawOneToHundred& draw);
+void maybeOpenWebSite(platform::Shell& shell, const DrawOneToHundred& draw);
 
 }  // namespace stampwell::app

@@ -28,9 +28,9 @@ void addFolder(const QString& folder, platform::FileSystem& fileSystem, kernel::
     kernel::runTrapped(reporter, kFolderScanLocation, [&](kernel::Trap& trap) {
         QStringList folders{folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')};
         trap.line(50, [&] {
-            filelist::GetSubDirectories2016(filelist::ScanContext{fileSystem, events, reporter}, folders, true);
+            filelist::getSubDirectories2016(filelist::ScanContext{fileSystem, events, reporter}, folders, true);
         });
-        filelist::AddDocumentsOfFolders(fileSystem, list, folders, QStringLiteral("*.psd"), filelist::runUnderTrap(trap));
+        filelist::addDocumentsOfFolders(fileSystem, list, folders, QStringLiteral("*.psd"), filelist::runUnderTrap(trap));
     });
 }
 
@@ -39,10 +39,10 @@ void addFolder(const QString& folder, platform::FileSystem& fileSystem, kernel::
 void collectDocuments(const QStringList& paths, platform::FileSystem& fileSystem, kernel::FailureReporter& reporter,
                       filelist::FileList& list) {
     for (const QString& path : paths) {
-        if (kernel::IsFolder(fileSystem, path)) {
+        if (kernel::isFolder(fileSystem, path)) {
             addFolder(asPickedFolder(path), fileSystem, reporter, list);
         } else {
-            list.AddEntry(QDir::current().absoluteFilePath(path));
+            list.addEntry(QDir::current().absoluteFilePath(path));
         }
     }
 }

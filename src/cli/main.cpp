@@ -36,7 +36,7 @@ QStringList argumentsOf(int argc, char* argv[]) {
 
 QStringList entriesOf(const filelist::FileList& list) {
     QStringList entries;
-    for (int position = 1; position <= list.EntryCount(); ++position) entries << list.EntryText(position);
+    for (int position = 1; position <= list.entryCount(); ++position) entries << list.entryText(position);
     return entries;
 }
 
@@ -55,7 +55,7 @@ job::RunSummary run(const cli::CliOptions& options, const QStringList& entries, 
 
     job::ParallelRunEvents events;
     events.entryCommitted = [&](const job::EntryResult& entry, int done, int) {
-        observer.showCommitted(done, job::FileNameOf(entry.path));
+        observer.showCommitted(done, job::fileNameOf(entry.path));
     };
     return job::runParallelWatermarkJob(inputs, workers, fileSystem, *editorFactory, observer, events);
 }
@@ -110,7 +110,7 @@ int main(int argc, char* argv[]) {
     cli::collectDocuments(*paths, fileSystem, collectingReporter, list);
     const QStringList entries = cli::entriesOfShard(entriesOf(list), options.shard);
     // More machines than documents: the idle ones have done their share.
-    if (entries.isEmpty() && list.EntryCount() > 0) {
+    if (entries.isEmpty() && list.entryCount() > 0) {
         if (!options.quiet && !options.listOnly)
             std::fprintf(stderr, "stampwell-cli: no documents for shard %d/%d\n", options.shard.index,
                          options.shard.count);

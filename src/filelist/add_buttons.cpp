@@ -31,10 +31,10 @@ void addDialogResult(FileList& list, const QString& result) {
     const QStringList pieces = result.split(QChar(0), Qt::SkipEmptyParts);
     if (pieces.isEmpty()) return;
     if (pieces.size() == 1) {
-        list.AddEntry(pieces.front());
+        list.addEntry(pieces.front());
         return;
     }
-    for (qsizetype i = 1; i < pieces.size(); ++i) list.AddEntry(kernel::NormalizePath(pieces.front() + kernel::kSeparator + pieces[i]));
+    for (qsizetype i = 1; i < pieces.size(); ++i) list.addEntry(kernel::normalizePath(pieces.front() + kernel::kSeparator + pieces[i]));
 }
 
 }  // namespace
@@ -61,14 +61,14 @@ void onAddFolderClicked(kernel::Services& services, FileList& list) {
     kernel::runTrapped(services.reporter, kAddFolderLocation, [&](kernel::Trap& trap) {
         QString lastFolder;
         QString chosen;
-        trap.line(10, [&] { lastFolder = kernel::ReadSetting(services.settings, kLastFolderKey, QString()); });
-        trap.line(20, [&] { chosen = kernel::BrowseForFolder(services.folderPicker, kFolderPrompt, lastFolder); });
+        trap.line(10, [&] { lastFolder = kernel::readSetting(services.settings, kLastFolderKey, QString()); });
+        trap.line(20, [&] { chosen = kernel::browseForFolder(services.folderPicker, kFolderPrompt, lastFolder); });
         if (chosen.isEmpty()) return;
-        trap.line(30, [&] { kernel::WriteSetting(services.settings, kLastFolderKey, chosen); });
+        trap.line(30, [&] { kernel::writeSetting(services.settings, kLastFolderKey, chosen); });
         trap.line(40, [&] { services.pointer.setPointer(platform::PointerKind::Busy); });
         QStringList folders{chosen + kernel::kSeparator};
-        trap.line(50, [&] { GetSubDirectories2016(ScanContext::from(services), folders, true); });
-        AddDocumentsOfFolders(services.fileSystem, list, folders, QStringLiteral("*.psd"), runUnderTrap(trap));
+        trap.line(50, [&] { getSubDirectories2016(ScanContext::from(services), folders, true); });
+        addDocumentsOfFolders(services.fileSystem, list, folders, QStringLiteral("*.psd"), runUnderTrap(trap));
         trap.line(130, [&] { services.pointer.setPointer(platform::PointerKind::Default); });
     });
 }

@@ -24,19 +24,19 @@ void swallowFailures(int, const std::function<void()>& statement) {
 
 void addDroppedFolder(ScanContext context, FileList& list, const QString& path) {
     QStringList folders{path + kernel::kSeparator};
-    GetSubDirectories2016(context, folders, true);
-    AddDocumentsOfFolders(context.fileSystem, list, folders, QStringLiteral("*.*"), swallowFailures);
+    getSubDirectories2016(context, folders, true);
+    addDocumentsOfFolders(context.fileSystem, list, folders, QStringLiteral("*.*"), swallowFailures);
 }
 
 }  // namespace
 
-void AddDroppedPaths(ScanContext context, FileList& list, const QStringList& paths) {
+void addDroppedPaths(ScanContext context, FileList& list, const QStringList& paths) {
     for (const QString& path : paths) {
         try {
             if (isDroppedFolder(context.fileSystem, path))
                 addDroppedFolder(context, list, path);
             else
-                list.AddEntry(path);
+                list.addEntry(path);
         } catch (...) {
         }
     }

@@ -13,6 +13,6 @@ namespace stampwell::filelist {
 // scan adds it; anything else, a root folder included, is added exactly as dropped. A drop has no
 // trap of its own and must never end the program, so a failure on one item only skips that item
 // (or that folder's listing) and the rest of the drop goes on.
-void AddDroppedPaths(ScanContext context, FileList& list, const QStringList& paths);
+void addDroppedPaths(ScanContext context, FileList& list, const QStringList& paths);
 
 }  // namespace stampwell::filelist

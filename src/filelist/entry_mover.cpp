@@ -3,7 +3,7 @@
 namespace stampwell::filelist {
 
 void EntryMover::entryClicked() {
-    const std::optional<int> selected = list_.SelectedEntry();
+    const std::optional<int> selected = list_.selectedEntry();
     movingEntry_ = selected ? QPersistentModelIndex(list_.index(*selected - 1)) : QPersistentModelIndex();
 }
 
@@ -13,15 +13,15 @@ std::optional<int> EntryMover::movingPosition() const {
 }
 
 std::optional<int> EntryMover::pointerMoved(std::optional<int> hitPosition, int screenRow) {
-    if (!dragActive_ || !hitPosition || *hitPosition < 1 || *hitPosition > list_.EntryCount()) return std::nullopt;
+    if (!dragActive_ || !hitPosition || *hitPosition < 1 || *hitPosition > list_.entryCount()) return std::nullopt;
     const std::optional<int> moving = movingPosition();
     if (!moving) return std::nullopt;
     const int reached = *hitPosition;
-    const QString carried = list_.EntryText(*moving);
-    if (carried == list_.EntryText(reached)) return std::nullopt;
-    list_.SetEntryText(*moving, list_.EntryText(reached));
-    list_.SetEntryText(reached, carried);
-    list_.SelectEntry(reached);
+    const QString carried = list_.entryText(*moving);
+    if (carried == list_.entryText(reached)) return std::nullopt;
+    list_.setEntryText(*moving, list_.entryText(reached));
+    list_.setEntryText(reached, carried);
+    list_.selectEntry(reached);
     movingEntry_ = QPersistentModelIndex(list_.index(reached - 1));
     return scrollTargetFor(reached, screenRow);
 }
@@ -30,7 +30,7 @@ std::optional<int> EntryMover::scrollTargetFor(int reachedPosition, int screenRo
     if (screenRow < kScrollUpAboveScreenRow) {
         if (reachedPosition >= 2) return reachedPosition - 1;
     } else if (screenRow >= kScrollDownFromScreenRow) {
-        if (reachedPosition + 1 <= list_.EntryCount()) return reachedPosition + 1;
+        if (reachedPosition + 1 <= list_.entryCount()) return reachedPosition + 1;
     }
     return std::nullopt;
 }

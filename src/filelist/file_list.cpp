@@ -4,14 +4,14 @@ namespace stampwell::filelist {
 
 FileList::FileList(QObject* parent) : QAbstractListModel(parent), selection_(this) {}
 
-void FileList::AddEntry(const QString& text) {
+void FileList::addEntry(const QString& text) {
     const int row = static_cast<int>(entries_.size());
     beginInsertRows({}, row, row);
     entries_.append(text);
     endInsertRows();
 }
 
-void FileList::RemoveEntryAt(int position) {
+void FileList::removeEntryAt(int position) {
     const int row = position - 1;
     if (row < 0 || row >= entries_.size()) return;
     beginRemoveRows({}, row, row);
@@ -19,37 +19,37 @@ void FileList::RemoveEntryAt(int position) {
     endRemoveRows();
 }
 
-void FileList::ClearEntries() {
+void FileList::clearEntries() {
     beginResetModel();
     entries_.clear();
     endResetModel();
 }
 
-int FileList::EntryCount() const { return static_cast<int>(entries_.size()); }
+int FileList::entryCount() const { return static_cast<int>(entries_.size()); }
 
-QString FileList::EntryText(int position) const {
+QString FileList::entryText(int position) const {
     const int row = position - 1;
     return row >= 0 && row < entries_.size() ? entries_.at(row) : QString();
 }
 
-void FileList::SetEntryText(int position, const QString& text) {
+void FileList::setEntryText(int position, const QString& text) {
     const int row = position - 1;
     if (row < 0 || row >= entries_.size()) return;
     entries_[row] = text;
     emit dataChanged(index(row), index(row), {Qt::DisplayRole});
 }
 
-std::optional<int> FileList::SelectedEntry() const {
+std::optional<int> FileList::selectedEntry() const {
     const QModelIndex current = selection_.currentIndex();
     if (!current.isValid() || !selection_.isSelected(current)) return std::nullopt;
     return current.row() + 1;
 }
 
-void FileList::SelectEntry(int position) {
+void FileList::selectEntry(int position) {
     selection_.setCurrentIndex(index(position - 1), QItemSelectionModel::ClearAndSelect);
 }
 
-bool FileList::IsPathInList(const QString& path) const {
+bool FileList::isPathInList(const QString& path) const {
     bool found = false;
     for (const QString& entry : entries_) found = found || entry == path;
     return found;

@@ -16,15 +16,15 @@ class FileList : public QAbstractListModel {
 public:
     explicit FileList(QObject* parent = nullptr);
 
-    void AddEntry(const QString& text);
-    void RemoveEntryAt(int position);
-    void ClearEntries();
-    int EntryCount() const;
-    QString EntryText(int position) const;
-    void SetEntryText(int position, const QString& text);
-    std::optional<int> SelectedEntry() const;
-    void SelectEntry(int position);
-    bool IsPathInList(const QString& path) const;
+    void addEntry(const QString& text);
+    void removeEntryAt(int position);
+    void clearEntries();
+    int entryCount() const;
+    QString entryText(int position) const;
+    void setEntryText(int position, const QString& text);
+    std::optional<int> selectedEntry() const;
+    void selectEntry(int position);
+    bool isPathInList(const QString& path) const;
 
     QItemSelectionModel* selectionModel() { return &selection_; }
 

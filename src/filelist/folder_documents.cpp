@@ -18,20 +18,20 @@ void addDocumentsOfFolder(platform::FileSystem& fileSystem, FileList& list, cons
     QStringList names;
     run(110, [&] {
         reader = fileSystem.openFolder(folder + kernel::kSeparator);
-        names = kernel::ListFolderFiles(*reader, pattern);
+        names = kernel::listFolderFiles(*reader, pattern);
     });
     for (const QString& name : names) {
         if (name.startsWith(u'~')) continue;
         run(120, [&] {
             if (reader->fileCanBeOpened(name) && reader->attributes(name) != kHiddenPlainFile)
-                list.AddEntry(kernel::NormalizePath(folder + kernel::kSeparator + name));
+                list.addEntry(kernel::normalizePath(folder + kernel::kSeparator + name));
         });
     }
 }
 
 }  // namespace
 
-void AddDocumentsOfFolders(platform::FileSystem& fileSystem, FileList& list, const QStringList& folders,
+void addDocumentsOfFolders(platform::FileSystem& fileSystem, FileList& list, const QStringList& folders,
                            const QString& pattern, const StatementRunner& run) {
     for (const QString& folderEntry : folders) {
         if (folderEntry.isEmpty()) continue;

@@ -28,7 +28,7 @@ bool isLeftOut(int attributes) {
 bool withinPathLimit(const QString& text) { return QFile::encodeName(text).size() < kernel::kPathLimit; }
 
 bool acceptsSubfolderName(const QString& name) {
-    return withinPathLimit(name) && !kernel::NameHasUnsafeCharacters(name) && name != QLatin1String(".") &&
+    return withinPathLimit(name) && !kernel::nameHasUnsafeCharacters(name) && name != QLatin1String(".") &&
            name != QLatin1String("..");
 }
 
@@ -98,7 +98,7 @@ private:
     }
 
     void collectSubfolders(kernel::Trap& trap, const QString& folder, QStringList& next, bool& localTrapArmed) {
-        if (!kernel::IsFolder(context_.fileSystem, folder)) return;
+        if (!kernel::isFolder(context_.fileSystem, folder)) return;
         if (!withinPathLimit(folder)) return;
         int attributes = -1;
         bool root = false;
@@ -136,7 +136,7 @@ private:
 
     void appendAccepted(kernel::Trap& trap, const QString& candidate, std::optional<int> knownAttributes,
                         QStringList& folders) {
-        if (!knownAttributes && !kernel::IsFolder(context_.fileSystem, candidate)) return;
+        if (!knownAttributes && !kernel::isFolder(context_.fileSystem, candidate)) return;
         trap.line(120, [&] { context_.events.processPendingEvents(); });
         trap.line(130, [&] {
             const int attributes = knownAttributes ? *knownAttributes : context_.fileSystem.attributes(candidate);
@@ -151,7 +151,7 @@ private:
 
 }  // namespace
 
-void GetSubDirectories2016(ScanContext context, QStringList& folders, bool recurse) {
+void getSubDirectories2016(ScanContext context, QStringList& folders, bool recurse) {
     IdentitySet seen;
     for (const QString& folder : folders)
         if (const auto identity = context.fileSystem.folderIdentity(folder)) seen.insert({identity->device, identity->inode});

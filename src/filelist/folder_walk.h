@@ -15,6 +15,6 @@ namespace stampwell::filelist {
 // that are unsafe, over the path limit, or lead back to a folder the walk already holds. A folder
 // whose subfolders cannot be listed (denied or missing) leaves `folders` silently. With `recurse`
 // false only one level is added.
-void GetSubDirectories2016(ScanContext context, QStringList& folders, bool recurse);
+void getSubDirectories2016(ScanContext context, QStringList& folders, bool recurse);
 
 }  // namespace stampwell::filelist

@@ -6,7 +6,7 @@
 
 namespace stampwell::filelist {
 
-QStringList AbsoluteOpenedPaths(const QStringList& arguments, const QString& startFolder) {
+QStringList absoluteOpenedPaths(const QStringList& arguments, const QString& startFolder) {
     QStringList paths;
     for (const QString& argument : arguments) {
         if (argument.isEmpty()) continue;
@@ -15,8 +15,8 @@ QStringList AbsoluteOpenedPaths(const QStringList& arguments, const QString& sta
     return paths;
 }
 
-void AddOpenedPaths(ScanContext context, FileList& list, const QStringList& absolutePaths) {
-    AddDroppedPaths(context, list, absolutePaths);
+void addOpenedPaths(ScanContext context, FileList& list, const QStringList& absolutePaths) {
+    addDroppedPaths(context, list, absolutePaths);
 }
 
 }  // namespace stampwell::filelist

@@ -12,9 +12,9 @@ namespace stampwell::filelist {
 
 // Absolute paths stay as given; relative ones are resolved against the folder the start was made in,
 // since the window may be running in another one. Empty arguments name nothing.
-QStringList AbsoluteOpenedPaths(const QStringList& arguments, const QString& startFolder);
+QStringList absoluteOpenedPaths(const QStringList& arguments, const QString& startFolder);
 
 // A file is added as given, a folder walked as a dropped folder is.
-void AddOpenedPaths(ScanContext context, FileList& list, const QStringList& absolutePaths);
+void addOpenedPaths(ScanContext context, FileList& list, const QStringList& absolutePaths);
 
 }  // namespace stampwell::filelist

@@ -11,8 +11,8 @@ const QString kClearListLocation = QStringLiteral("in Markrun2021/08/31.Form1.Pu
 bool isBusy(const platform::WindowPointer& pointer) { return pointer.pointer() == platform::PointerKind::Busy; }
 
 void removeSelectedEntry(platform::WindowPointer& pointer, FileList& list) {
-    if (isBusy(pointer) || list.EntryCount() == 0) return;
-    if (const std::optional<int> selected = list.SelectedEntry()) list.RemoveEntryAt(*selected);
+    if (isBusy(pointer) || list.entryCount() == 0) return;
+    if (const std::optional<int> selected = list.selectedEntry()) list.removeEntryAt(*selected);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ void onListKeyPressed(platform::WindowPointer& pointer, FileList& list, int keyC
 void onClearListClicked(kernel::Services& services, FileList& list) {
     kernel::runTrapped(services.reporter, kClearListLocation, [&](kernel::Trap& trap) {
         if (isBusy(services.pointer)) return;
-        trap.line(10, [&] { list.ClearEntries(); });
+        trap.line(10, [&] { list.clearEntries(); });
     });
 }
 

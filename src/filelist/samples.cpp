@@ -24,25 +24,25 @@ QString samplesFolder(const kernel::Services& services) {
 
 }  // namespace
 
-void RecordSampleFiles(kernel::Services& services) {
+void recordSampleFiles(kernel::Services& services) {
     const QString folder = samplesFolder(services);
     // A program installed without samples records an empty list rather than failing at every start.
-    const QStringList names = kernel::IsFolder(services.fileSystem, folder)
-                                  ? kernel::ListFolderFiles(services.fileSystem, folder, QStringLiteral("*.*"))
+    const QStringList names = kernel::isFolder(services.fileSystem, folder)
+                                  ? kernel::listFolderFiles(services.fileSystem, folder, QStringLiteral("*.*"))
                                   : QStringList();
     QStringList paths;
     paths.reserve(names.size());
     for (const QString& name : names) paths.append(folder + kernel::kSeparator + name);
     const QString plain = paths.join(kRecordSeparator);
-    kernel::WriteSetting(services.settings, kRecordKey, ScrambleText(plain, kScrambleKey, &services.events));
+    kernel::writeSetting(services.settings, kRecordKey, scrambleText(plain, kScrambleKey, &services.events));
 }
 
-void LoadSampleFiles(kernel::Services& services, FileList& list) {
-    const QString stored = kernel::ReadSetting(services.settings, kRecordKey, false);
-    const QString plain = UnscrambleText(stored, kScrambleKey, &services.events);
+void loadSampleFiles(kernel::Services& services, FileList& list) {
+    const QString stored = kernel::readSetting(services.settings, kRecordKey, false);
+    const QString plain = unscrambleText(stored, kScrambleKey, &services.events);
     const QStringList paths = plain.split(kRecordSeparator, Qt::SkipEmptyParts);
     for (const QString& path : paths)
-        if (kernel::PathExists(services.fileSystem, path) && !list.IsPathInList(path)) list.AddEntry(path);
+        if (kernel::pathExists(services.fileSystem, path) && !list.isPathInList(path)) list.addEntry(path);
     const platform::MessageAnswer answer =
         services.messages.show(kOpenFolderQuestion, {}, platform::MessageButtons::YesNo);
     if (answer == platform::MessageAnswer::Yes) services.shell.openFolder(samplesFolder(services) + kernel::kSeparator);
@@ -50,7 +50,7 @@ void LoadSampleFiles(kernel::Services& services, FileList& list) {
 
 void onLoadSamplesClicked(kernel::Services& services, FileList& list, kernel::JobControls& controls) {
     kernel::runTrapped(services.reporter, kLocation, [&](kernel::Trap& trap) {
-        trap.line(10, [&] { LoadSampleFiles(services, list); });
+        trap.line(10, [&] { loadSampleFiles(services, list); });
         trap.line(20, [&] {
             controls.setWatermarkPath(services.programFolder + QStringLiteral("/Watermark/watermark.psd"));
         });

@@ -11,10 +11,10 @@ namespace stampwell::filelist {
 
 // Lists the samples folder and stores the record. Start-up calls it while "Snapshot" reads empty.
 // Records of any length are stored.
-void RecordSampleFiles(kernel::Services& services);
+void recordSampleFiles(kernel::Services& services);
 
 // Adds the recorded samples that still exist and are not yet listed, then offers to open the folder.
-void LoadSampleFiles(kernel::Services& services, FileList& list);
+void loadSampleFiles(kernel::Services& services, FileList& list);
 
 // "Load Sample/Example Files": the samples, the sample watermark and the bottom-right placement.
 void onLoadSamplesClicked(kernel::Services& services, FileList& list, kernel::JobControls& controls);

@@ -53,15 +53,15 @@ QByteArray codesOfStoredText(const QString& text) {
 
 }  // namespace
 
-QByteArray ScrambleCodes(const QByteArray& codes, const QByteArray& key) { return scrambled(codes, key, nullptr); }
+QByteArray scrambleCodes(const QByteArray& codes, const QByteArray& key) { return scrambled(codes, key, nullptr); }
 
-QByteArray UnscrambleCodes(const QByteArray& codes, const QByteArray& key) { return unscrambled(codes, key, nullptr); }
+QByteArray unscrambleCodes(const QByteArray& codes, const QByteArray& key) { return unscrambled(codes, key, nullptr); }
 
-QString ScrambleText(const QString& text, const QString& key, platform::EventPump* events) {
+QString scrambleText(const QString& text, const QString& key, platform::EventPump* events) {
     return QString::fromLatin1(scrambled(text.toUtf8(), key.toUtf8(), events));
 }
 
-QString UnscrambleText(const QString& text, const QString& key, platform::EventPump* events) {
+QString unscrambleText(const QString& text, const QString& key, platform::EventPump* events) {
     return QString::fromUtf8(unscrambled(codesOfStoredText(text), key.toUtf8(), events));
 }
 

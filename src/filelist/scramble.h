@@ -15,12 +15,12 @@ inline const QString kScrambleKey = QStringLiteral("quiltmap");
 
 // Code-level forms: each code shifted by the key's code at the same position (the key repeating),
 // wrapping within 1..255. Exact inverses of each other for every code from 1 to 255.
-QByteArray ScrambleCodes(const QByteArray& codes, const QByteArray& key);
-QByteArray UnscrambleCodes(const QByteArray& codes, const QByteArray& key);
+QByteArray scrambleCodes(const QByteArray& codes, const QByteArray& key);
+QByteArray unscrambleCodes(const QByteArray& codes, const QByteArray& key);
 
 // Text forms. Pending window events run once per character, as the record can be long.
-QString ScrambleText(const QString& text, const QString& key, platform::EventPump* events = nullptr);
-// A character above U+00FF cannot come from ScrambleText; it throws Failure 5.
-QString UnscrambleText(const QString& text, const QString& key, platform::EventPump* events = nullptr);
+QString scrambleText(const QString& text, const QString& key, platform::EventPump* events = nullptr);
+// A character above U+00FF cannot come from scrambleText; it throws Failure 5.
+QString unscrambleText(const QString& text, const QString& key, platform::EventPump* events = nullptr);
 
 }  // namespace stampwell::filelist

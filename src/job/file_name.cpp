@@ -2,7 +2,7 @@
 
 namespace stampwell::job {
 
-QString FileNameOf(const QString& path, QChar separator) {
+QString fileNameOf(const QString& path, QChar separator) {
     return path.mid(path.lastIndexOf(separator) + 1);
 }
 

@@ -9,6 +9,6 @@ namespace stampwell::job {
 inline constexpr char16_t kPathSeparator = u'/';
 
 // The text after the last separator; the whole text when there is none.
-QString FileNameOf(const QString& path, QChar separator = kPathSeparator);
+QString fileNameOf(const QString& path, QChar separator = kPathSeparator);
 
 }  // namespace stampwell::job

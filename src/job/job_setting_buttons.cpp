@@ -27,13 +27,13 @@ void onChooseOutputFolderClicked(kernel::Services& services, kernel::JobControls
                     [&](kernel::Trap& trap) {
                         QString lastFolder;
                         QString chosen;
-                        trap.line(10, [&] { lastFolder = kernel::ReadSetting(services.settings, kLastFolderDotKey, ""); });
+                        trap.line(10, [&] { lastFolder = kernel::readSetting(services.settings, kLastFolderDotKey, ""); });
                         trap.line(20, [&] {
                             chosen = services.folderPicker.browseForFolder(QStringLiteral("Please select folder:"),
                                                                            lastFolder);
                         });
                         if (chosen.isEmpty()) return;
-                        trap.line(30, [&] { kernel::WriteSetting(services.settings, kLastFolderDotKey, chosen); });
+                        trap.line(30, [&] { kernel::writeSetting(services.settings, kLastFolderDotKey, chosen); });
                         trap.line(40, [&] {
                             controls.setOutputFolder(chosen.endsWith(QChar(kPathSeparator)) ? chosen
                                                                                             : chosen + QChar(kPathSeparator));

@@ -69,7 +69,7 @@ private:
 std::vector<QString> expectedOutputs(const FixedRunInputs& inputs) {
     std::vector<QString> outputs;
     for (int position = 1; position <= inputs.entryCount(); ++position)
-        outputs.push_back(inputs.outputFolder() + QChar(kPathSeparator) + FileNameOf(inputs.entryText(position)));
+        outputs.push_back(inputs.outputFolder() + QChar(kPathSeparator) + fileNameOf(inputs.entryText(position)));
     return outputs;
 }
 

@@ -42,7 +42,7 @@ std::optional<std::int16_t> toInt16(double value) {
 
 }  // namespace
 
-void ComputeOffset(int placementIndex, double targetWidth, double targetHeight, double watermarkWidth,
+void computeOffset(int placementIndex, double targetWidth, double targetHeight, double watermarkWidth,
                    double watermarkHeight, Offset& offset) {
     if (placementIndex < 0 || placementIndex > 8) return;
     const PlacementRow& row = kRows[placementIndex];
@@ -53,7 +53,7 @@ void ComputeOffset(int placementIndex, double targetWidth, double targetHeight, 
     if (!x || !y) throw Failure(failure_number::Overflow, "Overflow");
 }
 
-platform::Region BuildRegion(std::int16_t x, std::int16_t y, double watermarkWidth, double watermarkHeight) {
+platform::Region buildRegion(std::int16_t x, std::int16_t y, double watermarkWidth, double watermarkHeight) {
     const double left = x;
     const double top = y;
     return {{left, top},

@@ -24,15 +24,15 @@ int RunSummary::unsavedCount() const {
 std::optional<QString> checkRunInputs(int entryCount, const QString& watermarkPath, const QString& outputFolder,
                                       platform::FileSystem& fileSystem) {
     if (entryCount < 1) return kNoFilesMessage;
-    if (!kernel::PathExists(fileSystem, watermarkPath)) return kWatermarkMissingMessage;
-    if (!kernel::IsFolder(fileSystem, outputFolder)) return kFolderMissingMessage;
+    if (!kernel::pathExists(fileSystem, watermarkPath)) return kWatermarkMissingMessage;
+    if (!kernel::isFolder(fileSystem, outputFolder)) return kFolderMissingMessage;
     return std::nullopt;
 }
 
 QString closingMessage(const std::vector<EntryResult>& entries) {
     QStringList unsaved;
     for (const EntryResult& entry : entries) {
-        if (entry.outcome != EntryOutcome::Saved) unsaved << FileNameOf(entry.path);
+        if (entry.outcome != EntryOutcome::Saved) unsaved << fileNameOf(entry.path);
     }
     QString text = QStringLiteral("Done.");
     if (unsaved.isEmpty()) return text;

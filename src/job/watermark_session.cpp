@@ -14,7 +14,7 @@ const std::string kWatermarkLayerName = "Watermark";
 Failure outputTakenFailure(const QString& path, const QString& outputPath) {
     return Failure(kFileAlreadyExists,
                    QStringLiteral("%1 was not saved: another document of this run was already saved as %2")
-                       .arg(FileNameOf(path), outputPath)
+                       .arg(fileNameOf(path), outputPath)
                        .toStdString());
 }
 
@@ -81,25 +81,25 @@ EntryResult WatermarkSession::processEntry(int position, RunObserver& observer) 
     steps.concerning(result.path);
     steps.step(ShowProgress, [&] {
         const double percent = static_cast<double>(position) / inputs_.entryCount() * 100.0;
-        observer.setProgress(percent, QStringLiteral("Processing: ") + FileNameOf(result.path));
+        observer.setProgress(percent, QStringLiteral("Processing: ") + fileNameOf(result.path));
     });
     steps.step(LetEventsRun, [&] { observer.letPendingEventsRun(); });
     steps.step(EntryBusyPointer, [&] { observer.setPointer(platform::PointerKind::Busy); });
     steps.step(OpenDocument, [&] { target = editor().open(result.path.toStdString()); });
     steps.step(ActivateDocument, [&] { editor().setActiveDocument(target); });
-    steps.step(run_line::ComputeOffset, [&] {
+    steps.step(run_line::computeOffset, [&] {
         const double targetWidth = target->width();
         const double targetHeight = target->height();
         const double watermarkWidth = watermark_->width();
         const double watermarkHeight = watermark_->height();
-        job::ComputeOffset(inputs_.placementIndex(), targetWidth, targetHeight, watermarkWidth, watermarkHeight,
+        job::computeOffset(inputs_.placementIndex(), targetWidth, targetHeight, watermarkWidth, watermarkHeight,
                            offset_);
     });
     platform::Region region;
-    steps.step(run_line::BuildRegion, [&] {
+    steps.step(run_line::buildRegion, [&] {
         const double watermarkWidth = watermark_->width();
         const double watermarkHeight = watermark_->height();
-        region = job::BuildRegion(offset_.x, offset_.y, watermarkWidth, watermarkHeight);
+        region = job::buildRegion(offset_.x, offset_.y, watermarkWidth, watermarkHeight);
     });
     steps.step(SelectRegion, [&] { target->selection().select(region); });
     steps.step(Paste, [&] { target->paste(); });
@@ -109,7 +109,7 @@ EntryResult WatermarkSession::processEntry(int position, RunObserver& observer) 
         target->activeLayer()->move(*top, platform::LayerPlacement::Before);
     });
     steps.step(OutputPath, [&] {
-        result.outputPath = inputs_.outputFolder() + QChar(kPathSeparator) + FileNameOf(result.path);
+        result.outputPath = inputs_.outputFolder() + QChar(kPathSeparator) + fileNameOf(result.path);
     });
     if (!steps.failed() && !claims_.mayWrite(position, result.outputPath)) {
         steps.fail(outputTakenFailure(result.path, result.outputPath), SaveDocument);

@@ -4,7 +4,7 @@
 
 namespace stampwell::kernel {
 
-bool PathExists(platform::FileSystem& fileSystem, const QString& path) {
+bool pathExists(platform::FileSystem& fileSystem, const QString& path) {
     try {
         return fileSystem.pathExists(path);
     } catch (...) {
@@ -12,7 +12,7 @@ bool PathExists(platform::FileSystem& fileSystem, const QString& path) {
     }
 }
 
-bool IsFolder(platform::FileSystem& fileSystem, const QString& path) {
+bool isFolder(platform::FileSystem& fileSystem, const QString& path) {
     try {
         return fileSystem.isFolder(path);
     } catch (...) {
@@ -20,7 +20,7 @@ bool IsFolder(platform::FileSystem& fileSystem, const QString& path) {
     }
 }
 
-bool FileCanBeOpened(platform::FileSystem& fileSystem, const QString& path) {
+bool fileCanBeOpened(platform::FileSystem& fileSystem, const QString& path) {
     try {
         return fileSystem.fileCanBeOpened(path);
     } catch (...) {
@@ -28,12 +28,12 @@ bool FileCanBeOpened(platform::FileSystem& fileSystem, const QString& path) {
     }
 }
 
-QStringList ListFolderFiles(platform::FileSystem& fileSystem, const QString& folder, const QString& pattern) {
+QStringList listFolderFiles(platform::FileSystem& fileSystem, const QString& folder, const QString& pattern) {
     const QString withSeparator = folder.endsWith(kSeparator) ? folder : folder + kSeparator;
-    return ListFolderFiles(*fileSystem.openFolder(withSeparator), pattern);
+    return listFolderFiles(*fileSystem.openFolder(withSeparator), pattern);
 }
 
-QStringList ListFolderFiles(platform::FolderReader& folder, const QString& pattern) {
+QStringList listFolderFiles(platform::FolderReader& folder, const QString& pattern) {
     const QStringList listed = folder.listFiles(pattern);
     QStringList retained;
     retained.reserve(listed.size());
@@ -56,7 +56,7 @@ bool isControlOrQuestionMark(char16_t code) {
 
 }  // namespace
 
-bool NameHasUnsafeCharacters(const QString& name) {
+bool nameHasUnsafeCharacters(const QString& name) {
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar character = name[i];
         if (isControlOrQuestionMark(character.unicode()) || character.unicode() == 0xFFFD) return true;
@@ -69,7 +69,7 @@ bool NameHasUnsafeCharacters(const QString& name) {
     return false;
 }
 
-QString BrowseForFolder(platform::FolderPicker& picker, const QString& prompt, const QString& initialFolder) {
+QString browseForFolder(platform::FolderPicker& picker, const QString& prompt, const QString& initialFolder) {
     return picker.browseForFolder(prompt, initialFolder);
 }
 

@@ -15,27 +15,27 @@ namespace stampwell::kernel {
 inline constexpr int kPathLimit = 4096;
 
 // True when a modification time can be read for the path; never fails.
-bool PathExists(platform::FileSystem& fileSystem, const QString& path);
+bool pathExists(platform::FileSystem& fileSystem, const QString& path);
 
 // True when the path is a folder (links followed); never fails.
-bool IsFolder(platform::FileSystem& fileSystem, const QString& path);
+bool isFolder(platform::FileSystem& fileSystem, const QString& path);
 
 // True when the path opens read-only as an existing regular file; a folder never does.
-bool FileCanBeOpened(platform::FileSystem& fileSystem, const QString& path);
+bool fileCanBeOpened(platform::FileSystem& fileSystem, const QString& path);
 
 // Names (not paths) of the files directly in `folder` (with or without a final separator) that match
 // `pattern` with letter case ignored and can be opened, in listing order. A folder that cannot be
 // listed (missing, denied) throws to the caller's trap.
-QStringList ListFolderFiles(platform::FileSystem& fileSystem, const QString& folder, const QString& pattern);
+QStringList listFolderFiles(platform::FileSystem& fileSystem, const QString& folder, const QString& pattern);
 // The same over a folder already opened for further questions about its files.
-QStringList ListFolderFiles(platform::FolderReader& folder, const QString& pattern);
+QStringList listFolderFiles(platform::FolderReader& folder, const QString& pattern);
 
 // A folder name the walk refuses to build a path from: a control character (below 32, 127, or
 // U+0080 to U+009F), "?", or a byte sequence that was not valid UTF-8 (decoded as U+FFFD or a lone
 // surrogate, which could never be turned back into the name on disk).
-bool NameHasUnsafeCharacters(const QString& name);
+bool nameHasUnsafeCharacters(const QString& name);
 
 // The chosen folder without a final separator (the root stays "/"), or "" when cancelled.
-QString BrowseForFolder(platform::FolderPicker& picker, const QString& prompt, const QString& initialFolder);
+QString browseForFolder(platform::FolderPicker& picker, const QString& prompt, const QString& initialFolder);
 
 }  // namespace stampwell::kernel

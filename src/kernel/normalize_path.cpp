@@ -20,7 +20,7 @@ QString leadingRunFor(QChar separator) {
 
 }  // namespace
 
-QString NormalizePath(const QString& path, QChar separator) {
+QString normalizePath(const QString& path, QChar separator) {
     if (path.isEmpty() || path[0] != separator) return collapseDoubledSeparators(path, separator);
     qsizetype rest = 1;
     while (rest < path.size() && path[rest] == separator) ++rest;

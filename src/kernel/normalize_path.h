@@ -12,6 +12,6 @@ inline constexpr QChar kSeparator = u'/';
 // One pass, left to right, over non-overlapping pairs, so three in a row become two. A leading run
 // of separators becomes exactly one "/" (the root), or two "\" where they open a network path.
 // Pure text work; it never touches the disk.
-QString NormalizePath(const QString& path, QChar separator = kSeparator);
+QString normalizePath(const QString& path, QChar separator = kSeparator);
 
 }  // namespace stampwell::kernel

@@ -6,14 +6,14 @@
 
 namespace stampwell::kernel {
 
-// ReadSetting: the stored text, or the default converted to text when the value is absent.
-QString ReadSetting(platform::SettingsStore& store, const QString& key, const QString& defaultText);
-QString ReadSetting(platform::SettingsStore& store, const QString& key, int defaultNumber);
-QString ReadSetting(platform::SettingsStore& store, const QString& key, bool defaultFlag);
-inline QString ReadSetting(platform::SettingsStore& store, const QString& key, const char* defaultText) {
-    return ReadSetting(store, key, QString::fromUtf8(defaultText));
+// readSetting: the stored text, or the default converted to text when the value is absent.
+QString readSetting(platform::SettingsStore& store, const QString& key, const QString& defaultText);
+QString readSetting(platform::SettingsStore& store, const QString& key, int defaultNumber);
+QString readSetting(platform::SettingsStore& store, const QString& key, bool defaultFlag);
+inline QString readSetting(platform::SettingsStore& store, const QString& key, const char* defaultText) {
+    return readSetting(store, key, QString::fromUtf8(defaultText));
 }
 
-void WriteSetting(platform::SettingsStore& store, const QString& key, const QString& text);
+void writeSetting(platform::SettingsStore& store, const QString& key, const QString& text);
 
 }  // namespace stampwell::kernel

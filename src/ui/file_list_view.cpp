@@ -127,7 +127,7 @@ void FileListViewBehaviour::dropLocalFiles(QDropEvent* event) {
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    filelist::AddDroppedPaths(filelist::ScanContext::from(services_), list_, paths);
+    filelist::addDroppedPaths(filelist::ScanContext::from(services_), list_, paths);
 }
 
 }  // namespace stampwell::ui

@@ -13,8 +13,8 @@ class LiveRunInputs : public job::RunInputs {
 public:
     LiveRunInputs(const filelist::FileList& list, const kernel::JobControls& controls)
         : list_(list), controls_(controls) {}
-    int entryCount() const override { return list_.EntryCount(); }
-    QString entryText(int position) const override { return list_.EntryText(position); }
+    int entryCount() const override { return list_.entryCount(); }
+    QString entryText(int position) const override { return list_.entryText(position); }
     QString watermarkPath() const override { return controls_.watermarkPath(); }
     int placementIndex() const override { return controls_.placementIndex(); }
     QString outputFolder() const override { return controls_.outputFolder(); }

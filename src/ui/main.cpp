@@ -26,10 +26,10 @@ bool pauseWithinSeconds(QDeadlineTimer& deadline) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    const QStringList paths = filelist::AbsoluteOpenedPaths(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    const QStringList paths = filelist::absoluteOpenedPaths(QCoreApplication::arguments().mid(1), QDir::currentPath());
     const auto link = platform::qt::displayInstanceLink();
     QDeadlineTimer deadline(10000);
-    const app::StartRole role = link ? app::DecideStart(*link, paths, [&] { return pauseWithinSeconds(deadline); })
+    const app::StartRole role = link ? app::decideStart(*link, paths, [&] { return pauseWithinSeconds(deadline); })
                                      : app::StartRole::UnlinkedWindow;
     if (role == app::StartRole::HandedOver) return EXIT_SUCCESS;
 

@@ -27,7 +27,7 @@ namespace {
 }  // namespace
 
 WindowProgram::WindowProgram()
-    : messages_(nullptr, app::ApplicationTitle),
+    : messages_(nullptr, app::applicationTitle),
       editorFactory_(editor::makeDefaultEditorFactory()),
       reporter_(messages_),
       services_{settings_, fileSystem_, messages_, fileDialogs_, folderPicker_, shell_, pointer_, events_,
@@ -52,7 +52,7 @@ void WindowProgram::takePathsOfLaterStarts(platform::qt::QtInstanceLink& link) {
 
 void WindowProgram::start(const QStringList& openedPaths) {
     app::onWindowLoad(services_, window_,
-                   {platform::qt::desktopLocation, app::DrawFromTimeOfDay, filelist::RecordSampleFiles});
+                   {platform::qt::desktopLocation, app::drawFromTimeOfDay, filelist::recordSampleFiles});
     window_.centreOnScreen();
     window_.show();
     started_ = true;
@@ -64,7 +64,7 @@ void WindowProgram::open(const QStringList& paths) {
         waitingPaths_ += paths;
         return;
     }
-    filelist::AddOpenedPaths(filelist::ScanContext::from(services_), fileList_, paths);
+    filelist::addOpenedPaths(filelist::ScanContext::from(services_), fileList_, paths);
 }
 
 void WindowProgram::comeToFront() {

@@ -52,7 +52,7 @@ TEST(SingleWindow, AStartKeepsTheWindowHandsOverOrGivesUp) {
         link.handOvers = c.handOvers;
         int pauses = 0;
         const app::StartRole role =
-            app::DecideStart(link, {"/a.psd", "/b"}, [&] { return ++pauses <= c.pausesAllowed; });
+            app::decideStart(link, {"/a.psd", "/b"}, [&] { return ++pauses <= c.pausesAllowed; });
         EXPECT_EQ(role, c.expected) << c.what;
         EXPECT_EQ(pauses, c.pausesTaken) << c.what;
         if (role == app::StartRole::HandedOver) {

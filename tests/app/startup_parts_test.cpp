@@ -60,7 +60,7 @@ private:
 
 int conversionFailure(const QString& text) {
     try {
-        app::ToInteger16(text);
+        app::toInteger16(text);
     } catch (const Failure& failure) {
         return failure.number();
     }
@@ -70,24 +70,24 @@ int conversionFailure(const QString& text) {
 }  // namespace
 
 TEST(ApplicationTitle, LongNamesLoseWholeWordsUntilTheyFit) {
-    EXPECT_EQ(app::ApplicationTitleFrom("Stampwell"), "Stampwell");
+    EXPECT_EQ(app::applicationTitleFrom("Stampwell"), "Stampwell");
     const QString forty = "Stampwell the batch watermark tool 12345";
     ASSERT_EQ(forty.size(), 40);
-    EXPECT_EQ(app::ApplicationTitleFrom(forty), forty);
-    EXPECT_EQ(app::ApplicationTitleFrom(forty + " more words here"), forty);
-    EXPECT_EQ(app::ApplicationTitleFrom("Stampwell the batch watermark tool 123456"), "Stampwell the batch watermark tool");
-    EXPECT_EQ(app::ApplicationTitleFrom(QString(45, 'x')), QString(40, 'x'));  // no blank to cut at
+    EXPECT_EQ(app::applicationTitleFrom(forty), forty);
+    EXPECT_EQ(app::applicationTitleFrom(forty + " more words here"), forty);
+    EXPECT_EQ(app::applicationTitleFrom("Stampwell the batch watermark tool 123456"), "Stampwell the batch watermark tool");
+    EXPECT_EQ(app::applicationTitleFrom(QString(45, 'x')), QString(40, 'x'));  // no blank to cut at
 }
 
 TEST(ToInteger16, ReadsStoredNumbersAndRefusesTheRest) {
-    EXPECT_EQ(app::ToInteger16("0"), 0);
-    EXPECT_EQ(app::ToInteger16("8"), 8);
-    EXPECT_EQ(app::ToInteger16("-1"), -1);
-    EXPECT_EQ(app::ToInteger16(" 7 "), 7);
-    EXPECT_EQ(app::ToInteger16("2.5"), 2);  // half to even
-    EXPECT_EQ(app::ToInteger16("3.5"), 4);
-    EXPECT_EQ(app::ToInteger16("-32768"), -32768);
-    EXPECT_EQ(app::ToInteger16("32767"), 32767);
+    EXPECT_EQ(app::toInteger16("0"), 0);
+    EXPECT_EQ(app::toInteger16("8"), 8);
+    EXPECT_EQ(app::toInteger16("-1"), -1);
+    EXPECT_EQ(app::toInteger16(" 7 "), 7);
+    EXPECT_EQ(app::toInteger16("2.5"), 2);  // half to even
+    EXPECT_EQ(app::toInteger16("3.5"), 4);
+    EXPECT_EQ(app::toInteger16("-32768"), -32768);
+    EXPECT_EQ(app::toInteger16("32767"), 32767);
     EXPECT_EQ(conversionFailure("abc"), 13);
     EXPECT_EQ(conversionFailure(""), 13);
     EXPECT_EQ(conversionFailure("8x"), 13);
@@ -96,10 +96,10 @@ TEST(ToInteger16, ReadsStoredNumbersAndRefusesTheRest) {
 }
 
 TEST(GetDesktopFolder, AddsTheSeparatorOrFailsWithoutADesktop) {
-    EXPECT_EQ(app::GetDesktopFolder([] { return QString("/home/ana/Desktop"); }), "/home/ana/Desktop/");
-    EXPECT_EQ(app::GetDesktopFolder([] { return QString("/"); }), "/");
+    EXPECT_EQ(app::getDesktopFolder([] { return QString("/home/ana/Desktop"); }), "/home/ana/Desktop/");
+    EXPECT_EQ(app::getDesktopFolder([] { return QString("/"); }), "/");
     try {
-        app::GetDesktopFolder([] { return QString(); });
+        app::getDesktopFolder([] { return QString(); });
         ADD_FAILURE() << "no desktop was accepted";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.number(), 5);
@@ -109,7 +109,7 @@ TEST(GetDesktopFolder, AddsTheSeparatorOrFailsWithoutADesktop) {
 TEST(TestEditorPresence, MissingEditorGetsTheExactMessage) {
     platform::NoEditorFactory noEditor;
     RecordingMessages messages;
-    app::TestEditorPresence(noEditor, messages);
+    app::testEditorPresence(noEditor, messages);
     ASSERT_EQ(messages.texts.size(), 1u);
     const QString expected =
         "Photoshop is not installed on this computer. You need to have it installed to use this software without "
@@ -124,7 +124,7 @@ TEST(TestEditorPresence, PresentEditorIsToldToQuitEvenIfQuittingFails) {
     for (const bool quitFails : {false, true}) {
         PresentEditor editor(quitFails);
         RecordingMessages messages;
-        app::TestEditorPresence(editor, messages);
+        app::testEditorPresence(editor, messages);
         EXPECT_EQ(editor.quits, 1);
         EXPECT_TRUE(messages.texts.empty());
     }

@@ -67,7 +67,7 @@ TEST_F(AddByDialog, AddsAlreadyListedDocumentsAgain) {
 }
 
 TEST_F(AddByDialog, ASelectionTooLongForTheDialogAddsNothingAndSaysSo) {
-    list.AddEntry("/kept.psd");
+    list.addEntry("/kept.psd");
     world.fileDialogs.failWith = failure_number::DialogResultTooLong;
     click();
     EXPECT_EQ(entries(list), QStringList{"/kept.psd"});
@@ -86,5 +86,5 @@ TEST_F(AddByDialog, OtherDialogFailuresGetTheUniformReport) {
     EXPECT_EQ(world.reporter.reports[0].location, "in Markrun2021/08/31.Form1.PushButton1_Click ");
     EXPECT_EQ(world.reporter.reports[0].number, failure_number::InvalidPropertyValue);
     EXPECT_TRUE(world.messages.shown.empty());
-    EXPECT_EQ(list.EntryCount(), 0);
+    EXPECT_EQ(list.entryCount(), 0);
 }

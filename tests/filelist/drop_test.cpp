@@ -14,7 +14,7 @@ namespace {
 
 class Drop : public ::testing::Test {
 protected:
-    void drop(const QStringList& paths) { AddDroppedPaths(ScanContext::from(world.services), list, paths); }
+    void drop(const QStringList& paths) { addDroppedPaths(ScanContext::from(world.services), list, paths); }
     TempTree tree;
     FakeWorld world;
     FileList list;
@@ -70,7 +70,7 @@ TEST_F(Drop, AnItemThatFailsIsSkippedAndTheRestOfTheDropGoesOn) {
     kernel::Services services{other.settings, fileSystem,     other.messages, other.fileDialogs,
                            other.folderPicker, other.shell, other.pointer,  other.events,
                            other.editor,    other.reporter, QString()};
-    EXPECT_NO_THROW(AddDroppedPaths(ScanContext::from(services), list,
+    EXPECT_NO_THROW(addDroppedPaths(ScanContext::from(services), list,
                                     {tree.path("bad"), tree.path("good"), tree.path("loose.psd")}));
     EXPECT_EQ(entries(list), (QStringList{tree.path("good/y.psd"), tree.path("loose.psd")}));
 }
@@ -79,11 +79,11 @@ TEST_F(Drop, OpenedPathsJoinAsADropResolvedAgainstTheStartFolder) {
     tree.file("start/tree/a.psd");
     tree.file("start/tree/notes");
     tree.file("elsewhere/b.psd");
-    const QStringList opened = AbsoluteOpenedPaths(
+    const QStringList opened = absoluteOpenedPaths(
         {"tree", "", tree.path("elsewhere//b.psd"), "./missing.psd", "../elsewhere"}, tree.path("start"));
     EXPECT_EQ(opened, (QStringList{tree.path("start/tree"), tree.path("elsewhere//b.psd"),
                                    tree.path("start/missing.psd"), tree.path("elsewhere")}));
-    AddOpenedPaths(ScanContext::from(world.services), list, opened);
+    addOpenedPaths(ScanContext::from(world.services), list, opened);
     EXPECT_EQ(entries(list), (QStringList{tree.path("start/tree/a.psd"), tree.path("start/tree/notes"),
                                           tree.path("elsewhere//b.psd"), tree.path("start/missing.psd"),
                                           tree.path("elsewhere/b.psd")}));

@@ -14,12 +14,12 @@ constexpr int kQuietRow = 330;  // between the scrolling thresholds
 class Reordering : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* text : {"a", "b", "c", "d", "e"}) list.AddEntry(text);
+        for (const char* text : {"a", "b", "c", "d", "e"}) list.addEntry(text);
     }
     // A press on an entry: the list selects it, then reports the click.
     void pressOn(int position) {
         mover.buttonPressed();
-        list.SelectEntry(position);
+        list.selectEntry(position);
         mover.entryClicked();
     }
     FileList list;
@@ -33,7 +33,7 @@ TEST_F(Reordering, DraggingDownCarriesTheTextOnePlacePerEntryReached) {
     for (int position : {2, 3, 4}) mover.pointerMoved(position, kQuietRow);
     mover.buttonReleased();
     EXPECT_EQ(entries(list), (QStringList{"b", "c", "d", "a", "e"}));
-    EXPECT_EQ(list.SelectedEntry(), 4);
+    EXPECT_EQ(list.selectedEntry(), 4);
     EXPECT_EQ(mover.movingPosition(), 4);
 }
 
@@ -41,7 +41,7 @@ TEST_F(Reordering, AJumpSwapsOnlyTheTwoEntries) {
     pressOn(5);
     mover.pointerMoved(1, kQuietRow);
     EXPECT_EQ(entries(list), (QStringList{"e", "b", "c", "d", "a"}));
-    EXPECT_EQ(list.SelectedEntry(), 1);
+    EXPECT_EQ(list.selectedEntry(), 1);
 }
 
 TEST_F(Reordering, NothingMovesWithoutAClickedEntryAHeldButtonOrAnEntryReached) {
@@ -59,7 +59,7 @@ TEST_F(Reordering, NothingMovesWithoutAClickedEntryAHeldButtonOrAnEntryReached) 
 }
 
 TEST_F(Reordering, EqualTextsAreNotSwapped) {
-    list.SetEntryText(4, "b");
+    list.setEntryText(4, "b");
     pressOn(2);
     EXPECT_EQ(mover.pointerMoved(4, 100), std::nullopt);
     EXPECT_EQ(entries(list), (QStringList{"a", "b", "c", "b", "e"}));
@@ -84,10 +84,10 @@ TEST_F(Reordering, ScrollsByTheScreenRowOfThePointer) {
     };
     for (const Case& c : cases) {
         FileList fresh;
-        for (const char* text : {"a", "b", "c", "d", "e"}) fresh.AddEntry(text);
+        for (const char* text : {"a", "b", "c", "d", "e"}) fresh.addEntry(text);
         EntryMover freshMover(fresh);
         freshMover.buttonPressed();
-        fresh.SelectEntry(c.from);
+        fresh.selectEntry(c.from);
         freshMover.entryClicked();
         EXPECT_EQ(freshMover.pointerMoved(c.to, c.screenRow), c.scrollTo)
             << c.from << " to " << c.to << " at row " << c.screenRow;
@@ -96,15 +96,15 @@ TEST_F(Reordering, ScrollsByTheScreenRowOfThePointer) {
 
 TEST_F(Reordering, ARemovedMovingEntryIsForgottenAndOthersAreFollowed) {
     pressOn(3);
-    list.RemoveEntryAt(1);  // the moving entry "c" is now at 2
+    list.removeEntryAt(1);  // the moving entry "c" is now at 2
     EXPECT_EQ(mover.movingPosition(), 2);
-    list.RemoveEntryAt(2);
+    list.removeEntryAt(2);
     EXPECT_EQ(mover.movingPosition(), std::nullopt);
     mover.pointerMoved(1, kQuietRow);
     EXPECT_EQ(entries(list), (QStringList{"b", "d", "e"}));
 
     pressOn(1);
-    list.ClearEntries();
-    list.AddEntry("new");
+    list.clearEntries();
+    list.addEntry("new");
     EXPECT_EQ(mover.movingPosition(), std::nullopt);
 }

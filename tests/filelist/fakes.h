@@ -194,7 +194,7 @@ struct FakeWorld {
 // The list's texts in order, for comparing a whole list at once.
 inline QStringList entries(const filelist::FileList& list) {
     QStringList texts;
-    for (int i = 1; i <= list.EntryCount(); ++i) texts.append(list.EntryText(i));
+    for (int i = 1; i <= list.entryCount(); ++i) texts.append(list.entryText(i));
     return texts;
 }
 

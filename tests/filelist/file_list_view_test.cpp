@@ -37,7 +37,7 @@ protected:
         QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(position));
     }
     void fill(const QStringList& texts) {
-        for (const QString& text : texts) list.AddEntry(text);
+        for (const QString& text : texts) list.addEntry(text);
     }
     QPoint centreOf(int position) { return view.visualRect(list.index(position - 1)).center(); }
     void sendMove(const QPoint& at, Qt::MouseButtons held) {
@@ -83,7 +83,7 @@ TEST_F(ListView, PlainTextAndRemoteAddressesAreRefused) {
         EXPECT_FALSE(dragAccepted(*data));
         drop(*data);
     }
-    EXPECT_EQ(list.EntryCount(), 0);
+    EXPECT_EQ(list.entryCount(), 0);
 }
 
 TEST_F(ListView, EntriesAreNeverDraggedOutOfTheList) {
@@ -95,14 +95,14 @@ TEST_F(ListView, DoubleClickAndDeleteRemoveTheSelectedEntryUnlessBusy) {
     fill({"a", "b", "c", "d"});
     doubleClick(2);
     EXPECT_EQ(entries(list), (QStringList{"a", "c", "d"}));
-    list.SelectEntry(1);
+    list.selectEntry(1);
     QTest::keyClick(&view, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(entries(list), (QStringList{"c", "d"}));
     QTest::keyClick(&view, Qt::Key_Backspace);
     EXPECT_EQ(entries(list), (QStringList{"c", "d"}));
 
     world.pointer.kind = platform::PointerKind::Busy;
-    list.SelectEntry(1);
+    list.selectEntry(1);
     QTest::keyClick(&view, Qt::Key_Delete);
     doubleClick(2);
     EXPECT_EQ(entries(list), (QStringList{"c", "d"}));
@@ -116,7 +116,7 @@ TEST_F(ListView, DraggingAnEntrySwapsItWithTheEntriesReachedAndShowsTheDragPoint
     sendMove(centreOf(5), Qt::LeftButton);  // a jump: only the two swap
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(5));
     EXPECT_EQ(entries(list), (QStringList{"b", "e", "c", "d", "a"}));
-    EXPECT_EQ(list.SelectedEntry(), 5);
+    EXPECT_EQ(list.selectedEntry(), 5);
     EXPECT_EQ(view.viewport()->cursor().shape(), Qt::ArrowCursor);
 
     sendMove(centreOf(1), Qt::NoButton);  // released: moves change nothing
@@ -131,5 +131,5 @@ TEST_F(ListView, APressAndMoveBeforeAnyClickOnAnEntryChangesNothing) {
     sendMove(centreOf(3), Qt::LeftButton);
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(3));
     EXPECT_EQ(entries(list), (QStringList{"a", "b", "c"}));
-    EXPECT_EQ(list.SelectedEntry(), std::nullopt);
+    EXPECT_EQ(list.selectedEntry(), std::nullopt);
 }

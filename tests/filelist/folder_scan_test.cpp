@@ -86,7 +86,7 @@ TEST_F(FolderScan, CancellingChangesNothing) {
     world.settings.setValue("Quorvane", "Stampwell", "LastFolder", "/previous");
     world.folderPicker.chosen.clear();
     onAddFolderClicked(world.services, list);
-    EXPECT_EQ(list.EntryCount(), 0);
+    EXPECT_EQ(list.entryCount(), 0);
     EXPECT_EQ(world.settings.stored("LastFolder"), "/previous");
     EXPECT_TRUE(world.pointer.history.empty());
 }
@@ -132,7 +132,7 @@ TEST_F(FolderScan, AChosenFolderThatCannotBeListedAddsNothing) {
     buildMixedTree(tree);
     world.fileSystem.listingFailures.insert(tree.root(), failure_number::PermissionDenied);
     scan();
-    EXPECT_EQ(list.EntryCount(), 0);
+    EXPECT_EQ(list.entryCount(), 0);
     EXPECT_TRUE(world.reporter.reports.empty());
     EXPECT_EQ(world.pointer.kind, platform::PointerKind::Default);
 }
@@ -158,7 +158,7 @@ TEST(FolderWalk, UnsafeNamesAreNotDescendedInto) {
     FakeWorld world;
     platform::posix::PosixFileSystem fileSystem;  // its own folder reader, not the path-by-path default
     QStringList folders{tree.root() + "/"};
-    GetSubDirectories2016({fileSystem, world.events, world.reporter}, folders, true);
+    getSubDirectories2016({fileSystem, world.events, world.reporter}, folders, true);
     rmdir(notUtf8.constData());  // a name the temporary folder's own clean-up cannot spell
     EXPECT_EQ(folders, (QStringList{tree.root() + "/", tree.path("fine/")}));
 }
@@ -175,7 +175,7 @@ TEST(FolderWalk, SymbolicLinkCyclesEndAndEachFolderIsListedOnce) {
     FakeWorld world;
     platform::posix::PosixFileSystem fileSystem;  // its own folder reader, not the path-by-path default
     QStringList folders{tree.root() + "/"};
-    GetSubDirectories2016({fileSystem, world.events, world.reporter}, folders, true);
+    getSubDirectories2016({fileSystem, world.events, world.reporter}, folders, true);
     EXPECT_EQ(folders, (QStringList{tree.root() + "/", tree.path("a/"), tree.path("b/"), tree.path("c/"),
                                     tree.path("a/inner/")}));
 }
@@ -186,7 +186,7 @@ TEST(FolderWalk, OneLevelWithoutRecursionAndMissingEntriesPassOver) {
     FakeWorld world;
     platform::posix::PosixFileSystem fileSystem;
     QStringList folders{tree.path("missing/"), tree.root() + "/"};
-    GetSubDirectories2016({fileSystem, world.events, world.reporter}, folders, false);
+    getSubDirectories2016({fileSystem, world.events, world.reporter}, folders, false);
     EXPECT_EQ(folders, (QStringList{tree.path("missing/"), tree.root() + "/", tree.path("a/")}));
 }
 
@@ -208,5 +208,5 @@ TEST(NameHasUnsafeCharacters, ControlCharactersQuestionMarksAndUndecodableBytes)
         {QString(QChar(0xDC00)) + "a", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(kernel::NameHasUnsafeCharacters(c.name), c.unsafe) << c.name.toStdString();
+        EXPECT_EQ(kernel::nameHasUnsafeCharacters(c.name), c.unsafe) << c.name.toStdString();
 }

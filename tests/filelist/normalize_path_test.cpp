@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using stampwell::kernel::NormalizePath;
+using stampwell::kernel::normalizePath;
 
 namespace {
 
@@ -39,11 +39,11 @@ const Case kCases[] = {
 
 TEST(NormalizePath, CollapsesDoubledSeparatorsInOnePass) {
     for (const Case& c : kCases) {
-        EXPECT_EQ(NormalizePath(QString::fromUtf8(c.input), QChar(c.separator)), QString::fromUtf8(c.expected))
+        EXPECT_EQ(normalizePath(QString::fromUtf8(c.input), QChar(c.separator)), QString::fromUtf8(c.expected))
             << "input " << c.input << " separator " << c.separator;
     }
 }
 
 TEST(NormalizePath, DefaultsToTheNativeSeparator) {
-    EXPECT_EQ(NormalizePath("//tmp//a.psd"), "/tmp/a.psd");
+    EXPECT_EQ(normalizePath("//tmp//a.psd"), "/tmp/a.psd");
 }

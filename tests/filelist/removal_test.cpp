@@ -48,8 +48,8 @@ TEST(Removal, ActsOnTheSelectedEntryOnlyWhenNotBusy) {
     for (const Case& c : cases) {
         FakeWorld world;
         FileList list;
-        for (const char* text : {"a", "b", "c"}) list.AddEntry(text);
-        if (c.selected) list.SelectEntry(*c.selected);
+        for (const char* text : {"a", "b", "c"}) list.addEntry(text);
+        if (c.selected) list.selectEntry(*c.selected);
         world.pointer.kind = c.pointer;
         perform(c.action, world, list);
         EXPECT_EQ(entries(list), c.expected) << c.what;
@@ -63,7 +63,7 @@ TEST(Removal, OnAnEmptyListNothingHappens) {
         FakeWorld world;
         FileList list;
         perform(action, world, list);
-        EXPECT_EQ(list.EntryCount(), 0);
+        EXPECT_EQ(list.entryCount(), 0);
         EXPECT_TRUE(world.messages.shown.empty());
     }
 }
@@ -71,13 +71,13 @@ TEST(Removal, OnAnEmptyListNothingHappens) {
 TEST(Removal, NewEntriesGoBelowTheRestAfterRemovalAndClearing) {
     FakeWorld world;
     FileList list;
-    for (const char* text : {"a", "b", "c"}) list.AddEntry(text);
-    list.SelectEntry(1);
+    for (const char* text : {"a", "b", "c"}) list.addEntry(text);
+    list.selectEntry(1);
     onEntryDoubleClicked(world.pointer, list);
-    list.AddEntry("d");
+    list.addEntry("d");
     EXPECT_EQ(entries(list), (QStringList{"b", "c", "d"}));
     onClearListClicked(world.services, list);
-    list.AddEntry("e");
+    list.addEntry("e");
     EXPECT_EQ(entries(list), QStringList{"e"});
 }
 
@@ -86,8 +86,8 @@ TEST(Removal, ClicksDuringAFolderScanChangeNothing) {
     tree.file("sub/doc.psd");
     FakeWorld world;
     FileList list;
-    list.AddEntry("/earlier.psd");
-    list.SelectEntry(1);
+    list.addEntry("/earlier.psd");
+    list.selectEntry(1);
     // The scan lets window events run: the user double-clicks, presses Delete and "Clear List".
     world.events.onEvents = [&] {
         onEntryDoubleClicked(world.pointer, list);

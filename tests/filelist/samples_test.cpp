@@ -37,23 +37,23 @@ TEST(Scramble, ExactInversesOverEveryCodeAndEveryKeyPosition) {
     for (int round = 0; round < 8; ++round)  // every code meets every key character
         for (int code = 1; code <= 255; ++code) codes.append(static_cast<char>(code));
     const QByteArray key = kScrambleKey.toLatin1();
-    const QByteArray scrambled = ScrambleCodes(codes, key);
+    const QByteArray scrambled = scrambleCodes(codes, key);
     ASSERT_EQ(scrambled.size(), codes.size());
     EXPECT_FALSE(scrambled.contains('\0'));
-    EXPECT_EQ(UnscrambleCodes(scrambled, key), codes);
+    EXPECT_EQ(unscrambleCodes(scrambled, key), codes);
     // The wrap is by 255, not 256: "q" (113) on 200 gives 58, and "u" (117) on 1 gives 118.
-    EXPECT_EQ(ScrambleCodes(QByteArray("\xC8\x01", 2), "qu"), QByteArray("\x3A\x76", 2));
+    EXPECT_EQ(scrambleCodes(QByteArray("\xC8\x01", 2), "qu"), QByteArray("\x3A\x76", 2));
 }
 
 TEST(Scramble, TextKeepsItsLengthInCodesAndSurvivesAnyPath) {
     const QString path = QString::fromUtf8("/opt/Stampwell/Samples/Été 日本|/x/ü.psd");
     ScriptedEventPump events;
-    const QString stored = ScrambleText(path, kScrambleKey, &events);
+    const QString stored = scrambleText(path, kScrambleKey, &events);
     EXPECT_EQ(stored.size(), path.toUtf8().size());
     EXPECT_EQ(events.count, stored.size());
     for (const QChar c : stored) EXPECT_TRUE(c.unicode() >= 1 && c.unicode() <= 255);
-    EXPECT_EQ(UnscrambleText(stored, kScrambleKey), path);
-    EXPECT_THROW(UnscrambleText(QString(QChar(0x100)), kScrambleKey), Failure);
+    EXPECT_EQ(unscrambleText(stored, kScrambleKey), path);
+    EXPECT_THROW(unscrambleText(QString(QChar(0x100)), kScrambleKey), Failure);
 }
 
 class Samples : public ::testing::Test {
@@ -83,14 +83,14 @@ TEST_F(Samples, TheRecordIsTheScrambledListingAndLoadsAfterARestart) {
         kernel::Services services{store, world.fileSystem, world.messages, world.fileDialogs, world.folderPicker,
                                world.shell, world.pointer, world.events, world.editor, world.reporter,
                                program.root()};
-        RecordSampleFiles(services);
+        recordSampleFiles(services);
         const QString stored = store.value("Quorvane", "Stampwell", "Snapshot").value_or(QString());
-        EXPECT_EQ(UnscrambleText(stored, kScrambleKey), samplePaths({".hidden.psd", "a.psd", "b.psd"}).join('|'));
+        EXPECT_EQ(unscrambleText(stored, kScrambleKey), samplePaths({".hidden.psd", "a.psd", "b.psd"}).join('|'));
     }
     platform::qt::QtSettingsStore restarted(config.root());
     kernel::Services services{restarted, world.fileSystem, world.messages, world.fileDialogs, world.folderPicker,
                            world.shell, world.pointer, world.events, world.editor, world.reporter, program.root()};
-    LoadSampleFiles(services, list);
+    loadSampleFiles(services, list);
     EXPECT_EQ(entries(list), samplePaths({".hidden.psd", "a.psd", "b.psd"}));
 }
 
@@ -98,16 +98,16 @@ TEST_F(Samples, ARecordOfAnyLengthIsStoredAndLoaded) {
     // Far past the 32,766 characters a 16-bit position counter allowed.
     const QString longName = QString(200, 'n');
     for (int i = 0; i < 200; ++i) program.file(QString("Samples/%1%2.psd").arg(longName).arg(i, 3, 10, QChar('0')));
-    RecordSampleFiles(world.services);
+    recordSampleFiles(world.services);
     ASSERT_GT(world.settings.stored("Snapshot").size(), 40000);
-    LoadSampleFiles(world.services, list);
-    EXPECT_EQ(list.EntryCount(), 203);
+    loadSampleFiles(world.services, list);
+    EXPECT_EQ(list.entryCount(), 203);
     EXPECT_TRUE(world.reporter.reports.empty());
 }
 
 TEST_F(Samples, TheButtonTwiceAddsNoDuplicatesButAsksAndSetsAgain) {
-    RecordSampleFiles(world.services);
-    list.AddEntry(program.path("Samples/A.PSD"));  // differs in letter case only: not a duplicate
+    recordSampleFiles(world.services);
+    list.addEntry(program.path("Samples/A.PSD"));  // differs in letter case only: not a duplicate
     world.messages.answerYes = true;
     onLoadSamplesClicked(world.services, list, controls);
     world.messages.answerYes = false;
@@ -128,20 +128,20 @@ TEST_F(Samples, TheButtonTwiceAddsNoDuplicatesButAsksAndSetsAgain) {
 }
 
 TEST_F(Samples, VanishedSamplesAreSkippedAndAnEmptyFolderStillAsks) {
-    RecordSampleFiles(world.services);
+    recordSampleFiles(world.services);
     ASSERT_TRUE(QFile::remove(program.path("Samples/a.psd")));
-    LoadSampleFiles(world.services, list);
+    loadSampleFiles(world.services, list);
     EXPECT_EQ(entries(list), samplePaths({".hidden.psd", "b.psd"}));
 
     FakeWorld empty;
     TempTree bare;
     empty.services.programFolder = bare.root();
-    RecordSampleFiles(empty.services);
+    recordSampleFiles(empty.services);
     EXPECT_TRUE(empty.settings.has("Snapshot"));
     EXPECT_EQ(empty.settings.stored("Snapshot"), "");
     FileList other;
-    LoadSampleFiles(empty.services, other);
-    EXPECT_EQ(other.EntryCount(), 0);
+    loadSampleFiles(empty.services, other);
+    EXPECT_EQ(other.entryCount(), 0);
     EXPECT_EQ(empty.messages.shown.size(), 1u);
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using stampwell::job::FileNameOf;
+using stampwell::job::fileNameOf;
 
 TEST(FileNameOf, TextAfterTheLastSeparator) {
     struct Case {
@@ -15,5 +15,5 @@ TEST(FileNameOf, TextAfterTheLastSeparator) {
         {"/out/", '/', ""},                   {"/a.b/c", '/', "c"},         {"C:\\Photos\\x.PSD", '\\', "x.PSD"},
         {"C:\\Photos/x.psd", '\\', "Photos/x.psd"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FileNameOf(c.path, c.separator), c.name) << c.path.toStdString();
+    for (const Case& c : cases) EXPECT_EQ(fileNameOf(c.path, c.separator), c.name) << c.path.toStdString();
 }

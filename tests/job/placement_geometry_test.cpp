@@ -24,7 +24,7 @@ class OffsetTable : public ::testing::TestWithParam<OffsetCase> {};
 TEST_P(OffsetTable, PlacesTheWatermarkAgainstTheNamedEdges) {
     const OffsetCase& c = GetParam();
     Offset offset{7, 9};
-    ComputeOffset(c.index, c.targetWidth, c.targetHeight, c.watermarkWidth, c.watermarkHeight, offset);
+    computeOffset(c.index, c.targetWidth, c.targetHeight, c.watermarkWidth, c.watermarkHeight, offset);
     EXPECT_EQ(offset.x, c.x);
     EXPECT_EQ(offset.y, c.y);
 }
@@ -58,18 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ComputeOffset, IndexWithoutARowKeepsThePreviousOffset) {
     for (int index : {-1, 9, 32767, -32768}) {
         Offset offset{12, -5};
-        ComputeOffset(index, 1000, 800, 200, 100, offset);
+        computeOffset(index, 1000, 800, 200, 100, offset);
         EXPECT_EQ(offset, (Offset{12, -5})) << index;
     }
     Offset first;
-    ComputeOffset(-1, 1000, 800, 200, 100, first);
+    computeOffset(-1, 1000, 800, 200, 100, first);
     EXPECT_EQ(first, (Offset{0, 0}));
 }
 
 TEST(ComputeOffset, OverflowFailsAndKeepsOnlyThatCoordinate) {
     Offset offset{3, 4};
     try {
-        ComputeOffset(8, 40000, 800, 100, 100, offset);
+        computeOffset(8, 40000, 800, 100, 100, offset);
         FAIL() << "no overflow";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.number(), failure_number::Overflow);
@@ -77,16 +77,16 @@ TEST(ComputeOffset, OverflowFailsAndKeepsOnlyThatCoordinate) {
     EXPECT_EQ(offset, (Offset{3, 700}));
 
     offset = {3, 4};
-    EXPECT_THROW(ComputeOffset(6, 10, -40000, 0, 0, offset), Failure);
+    EXPECT_THROW(computeOffset(6, 10, -40000, 0, 0, offset), Failure);
     EXPECT_EQ(offset, (Offset{0, 4}));
-    EXPECT_THROW(ComputeOffset(2, 32767.6, 0, 0, 0, offset), Failure);  // rounds to 32768
+    EXPECT_THROW(computeOffset(2, 32767.6, 0, 0, 0, offset), Failure);  // rounds to 32768
 }
 
 TEST(BuildRegion, FiveClosedPointsWithUnroundedSizes) {
     const platform::Region expected{{400, 350}, {600, 350}, {600, 450}, {400, 450}, {400, 350}};
-    EXPECT_EQ(BuildRegion(400, 350, 200, 100), expected);
+    EXPECT_EQ(buildRegion(400, 350, 200, 100), expected);
     const platform::Region fractional{{0, 0}, {150.5, 0}, {150.5, 20.25}, {0, 20.25}, {0, 0}};
-    EXPECT_EQ(BuildRegion(0, 0, 150.5, 20.25), fractional);
+    EXPECT_EQ(buildRegion(0, 0, 150.5, 20.25), fractional);
     const platform::Region negative{{-100, -50}, {200, -50}, {200, 200}, {-100, 200}, {-100, -50}};
-    EXPECT_EQ(BuildRegion(-100, -50, 300, 250), negative);
+    EXPECT_EQ(buildRegion(-100, -50, 300, 250), negative);
 }

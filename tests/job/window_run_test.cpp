@@ -87,7 +87,7 @@ TEST(WindowRun, StampsTheSamplesThroughTheButtons) {
     ui::connectJobHandlers(window, services, fileList);
     for (int line = 0; line < 9; ++line) window.addPlacementLine(QStringLiteral(" line %1").arg(line));
     window.show();
-    for (const QString& sample : samples) fileList.AddEntry(sample);
+    for (const QString& sample : samples) fileList.addEntry(sample);
 
     fileDialog.answer = watermark;
     window.pushButton(4)->click();

@@ -37,12 +37,12 @@ TEST(QtSettingsStore, EveryTextReadsBackExactlyFromTheFile) {
     for (int code = 1; code <= 255; ++code) written << QString("a") + QChar(code) + "b";
     {
         platform::qt::QtSettingsStore store(folder.path());
-        for (int i = 0; i < written.size(); ++i) kernel::WriteSetting(store, QString("Key%1").arg(i), written[i]);
+        for (int i = 0; i < written.size(); ++i) kernel::writeSetting(store, QString("Key%1").arg(i), written[i]);
     }
     platform::qt::QtSettingsStore reopened(folder.path());
     for (int i = 0; i < written.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(kernel::ReadSetting(reopened, QString("Key%1").arg(i), "absent"), written[i]);
+        EXPECT_EQ(kernel::readSetting(reopened, QString("Key%1").arg(i), "absent"), written[i]);
     }
     EXPECT_TRUE(QFile::exists(folder.filePath("Quorvane.ini")));
 }
@@ -50,11 +50,11 @@ TEST(QtSettingsStore, EveryTextReadsBackExactlyFromTheFile) {
 TEST(QtSettingsStore, AbsentValuesReadAsTheirDefaults) {
     QTemporaryDir folder;
     platform::qt::QtSettingsStore store(folder.path());
-    EXPECT_EQ(kernel::ReadSetting(store, "Combo1", 0), "0");
-    EXPECT_EQ(kernel::ReadSetting(store, "Snapshot", false), "False");
-    EXPECT_EQ(kernel::ReadSetting(store, "Snapshot", ""), "");
-    kernel::WriteSetting(store, "Snapshot", "");
-    EXPECT_EQ(kernel::ReadSetting(store, "Snapshot", false), "");  // stored empty is not absent
+    EXPECT_EQ(kernel::readSetting(store, "Combo1", 0), "0");
+    EXPECT_EQ(kernel::readSetting(store, "Snapshot", false), "False");
+    EXPECT_EQ(kernel::readSetting(store, "Snapshot", ""), "");
+    kernel::writeSetting(store, "Snapshot", "");
+    EXPECT_EQ(kernel::readSetting(store, "Snapshot", false), "");  // stored empty is not absent
 }
 
 TEST(QtSettingsStore, UnwritableStoreIsAFailure) {
@@ -65,7 +65,7 @@ TEST(QtSettingsStore, UnwritableStoreIsAFailure) {
     notAFolder.close();
     platform::qt::QtSettingsStore store(notAFolder.fileName());
     try {
-        kernel::WriteSetting(store, "Text2", "x");
+        kernel::writeSetting(store, "Text2", "x");
         ADD_FAILURE() << "the write was reported as done";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.number(), 70);

@@ -180,7 +180,7 @@ TEST_F(StartUp, OnlyADrawOfSevenOpensTheWebSite) {
     for (const int drawn : {1, 6, 7, 8, 100}) {
         SCOPED_TRACE(drawn);
         shell.opened.clear();
-        app::MaybeOpenWebSite(shell, [drawn] { return drawn; });
+        app::maybeOpenWebSite(shell, [drawn] { return drawn; });
         EXPECT_EQ(shell.opened, drawn == 7 ? QStringList{"https://stampwell.example/"} : QStringList{});
     }
     draw = 7;
