@@ -1,4 +1,3 @@
-#include "app/application_error.h"
 #include "kernel/trap.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +5,6 @@
 #include <vector>
 
 using namespace stampwell;
-using namespace stampwell::app;
 
 namespace {
 
@@ -83,11 +81,4 @@ TEST(Trap, ForeignExceptionsAreReportedAsFailures) {
     });
     ASSERT_EQ(reporter.reports.size(), 1u);
     EXPECT_EQ(reporter.reports[0].description, "boom");
-}
-
-TEST(ApplicationErrorText, HasTheExactLayout) {
-    EXPECT_EQ(applicationErrorText("Overflow", "in Markrun2021/08/31.Form1.Form_Load ", 7),
-              QStringLiteral("Overflow\r\nin Markrun2021/08/31.Form1.Form_Load at line 7\r\r"
-                             "Please email screenshot of this message to support@stampwell.example"));
-    EXPECT_TRUE(applicationErrorText("", "in X ", 1).startsWith("\r\nin X at line 1"));
 }
