@@ -6,6 +6,8 @@
 
 #include "tiny_pictures.h"
 
+#include "editor/psd/resource_ids.h"
+
 #include <QByteArray>
 #include <cstdint>
 #include <vector>
@@ -109,8 +111,8 @@ inline QByteArray psd(const DocumentSpec& spec) {
     out.append("\0\x08\0\x03", 4);  // 8 bits, RGB
     bigEndian(out, 0, 4);            // no colour mode data
     QByteArray resources;
-    resource(resources, 1057, versionInfo(!spec.placeholderMerged));
-    if (!spec.iccProfile.isEmpty()) resource(resources, 1039, spec.iccProfile);
+    resource(resources, stampwell::psd::resource_id::VersionInfo, versionInfo(!spec.placeholderMerged));
+    if (!spec.iccProfile.isEmpty()) resource(resources, stampwell::psd::resource_id::IccProfile, spec.iccProfile);
     bigEndian(out, static_cast<std::uint32_t>(resources.size()), 4);
     out += resources;
     out += layerSection(spec);

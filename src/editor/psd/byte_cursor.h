@@ -34,9 +34,9 @@ public:
     }
     uint8_t u8(const char* field) { return *take(1, field); }
     uint16_t u16(const char* field) { return loadU16(take(2, field)); }
-    int16_t i16(const char* field) { return int16_t(u16(field)); }
+    int16_t i16(const char* field) { return static_cast<int16_t>(u16(field)); }
     uint32_t u32(const char* field) { return loadU32(take(4, field)); }
-    int32_t i32(const char* field) { return int32_t(u32(field)); }
+    int32_t i32(const char* field) { return static_cast<int32_t>(u32(field)); }
     uint64_t u64(const char* field) { return loadU64(take(8, field)); }
     uint64_t length(int width, const char* field) { return width == 8 ? u64(field) : u32(field); }
     const uint8_t* take(uint64_t n, const char* field) {

@@ -68,7 +68,7 @@ std::vector<uint8_t> decodeLayerChannel(ByteCursor c, const ChannelGeometry& g) 
             break;
         default: c.failAt(start, "unknown compression " + std::to_string(code));
     }
-    swapSamples(out.data(), out.size(), int(bytesPerSample(g.depth)));
+    swapSamples(out.data(), out.size(), static_cast<int>(bytesPerSample(g.depth)));
     return out;
 }
 

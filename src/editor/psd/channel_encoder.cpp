@@ -33,7 +33,7 @@ std::vector<uint8_t> encodeRleChannel(const uint8_t* storedRows, uint64_t width,
         packBitsRow(storedRows + y * rowBytes, rowBytes, row);
         if (!psb && row.size() > 0xFFFF) return {};
         uint8_t* count = out.data() + 2 + y * countWidth;
-        psb ? storeU32(count, uint32_t(row.size())) : storeU16(count, uint16_t(row.size()));
+        psb ? storeU32(count, static_cast<uint32_t>(row.size())) : storeU16(count, static_cast<uint16_t>(row.size()));
         out.insert(out.end(), row.begin(), row.end());
     }
     return out;
@@ -52,7 +52,7 @@ std::vector<uint8_t> encodeLayerChannel(const std::vector<uint8_t>& samples, uin
     }
     if (compression == Compression::ZipPrediction) applyPrediction(stored.data(), width, height, depth);
     std::vector<uint8_t> zip = deflateBytes(stored.data(), stored.size());
-    std::vector<uint8_t> out{0, uint8_t(compression)};
+    std::vector<uint8_t> out{0, static_cast<uint8_t>(compression)};
     out.insert(out.end(), zip.begin(), zip.end());
     return out;
 }

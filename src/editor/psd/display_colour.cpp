@@ -26,7 +26,7 @@ float linearToSrgb(float v) {
     return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f;
 }
 
-uint8_t byte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 void labToSrgb(float l, float a, float b, float rgb[3]) {
     float L = l * 100.0f, A = a * 255.0f - 128.0f, B = b * 255.0f - 128.0f;

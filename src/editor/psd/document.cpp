@@ -34,20 +34,20 @@ Planar decodeLayer(const DocumentData& d, size_t layerIndex) {
     const LayerInfo& layer = d.layers[layerIndex];
     const LayerRecordSpan& span = d.recordSpans[layerIndex];
     Planar out;
-    out.width = uint32_t(layer.bounds.width());
-    out.height = uint32_t(layer.bounds.height());
+    out.width = static_cast<uint32_t>(layer.bounds.width());
+    out.height = static_cast<uint32_t>(layer.bounds.height());
     out.depth = d.depth;
     for (size_t i = 0; i < layer.channels.size(); ++i) {
         const ChannelInfo& info = layer.channels[i];
         Rect area = info.id == -2 ? layer.maskBounds : info.id == -3 ? span.realMaskBounds : layer.bounds;
-        ChannelGeometry g{uint64_t(area.width()), uint64_t(area.height()), d.depth, d.version == 2,
+        ChannelGeometry g{static_cast<uint64_t>(area.width()), static_cast<uint64_t>(area.height()), d.depth, d.version == 2,
                           d.limits.maxAllocation};
         std::string section = "channel " + std::to_string(info.id) + " of layer " + std::to_string(layerIndex);
         ByteCursor c(d.file->data(), span.channelOffsets[i], span.channelOffsets[i] + info.length, d.path, section);
         ChannelPlane plane;
         plane.id = info.id;
-        plane.width = uint32_t(g.width);
-        plane.height = uint32_t(g.height);
+        plane.width = static_cast<uint32_t>(g.width);
+        plane.height = static_cast<uint32_t>(g.height);
         plane.samples = decodeLayerChannel(c, g);
         out.channels.push_back(std::move(plane));
     }
@@ -66,7 +66,7 @@ Planar decodeMergedBand(const DocumentData& d, uint32_t firstRow, uint32_t rowCo
     out.depth = d.depth;
     for (uint16_t ch = 0; ch < d.channels; ++ch) {
         ChannelPlane plane;
-        plane.id = int16_t(ch);
+        plane.id = static_cast<int16_t>(ch);
         plane.width = d.width;
         plane.height = rowCount;
         plane.samples.resize(bandBytes);

@@ -22,7 +22,7 @@ BuiltLayer watermarkLayer(const DocumentData& d, const NewLayer& layer, uint32_t
     built.name = layer.name;
     built.bounds = {layer.top, layer.left, layer.bottom, layer.right};
     built.layerId = id;
-    const uint64_t w = uint64_t(built.bounds.width()), h = uint64_t(built.bounds.height());
+    const uint64_t w = static_cast<uint64_t>(built.bounds.width()), h = static_cast<uint64_t>(built.bounds.height());
     const Compression compression = newLayerCompression(d);
     for (int16_t channelId = -1; channelId < colorChannelsOf(d.mode); ++channelId)
         for (const auto& plane : layer.channels)
@@ -54,7 +54,7 @@ std::vector<Piece> backgroundChannel(const DocumentData& d, uint16_t ch, const s
 BuiltLayer backgroundLayer(const DocumentData& d, uint32_t id) {
     BuiltLayer built;
     built.name = "Background";
-    built.bounds = {0, 0, int32_t(d.height), int32_t(d.width)};
+    built.bounds = {0, 0, static_cast<int32_t>(d.height), static_cast<int32_t>(d.width)};
     built.flags = 0x09;
     built.nameSource = "bgnd";
     built.layerId = id;
@@ -64,15 +64,15 @@ BuiltLayer backgroundLayer(const DocumentData& d, uint32_t id) {
     if (compression != Compression::Raw && compression != Compression::Rle) zip = std::make_shared<ZipBackground>(d);
     for (int16_t ch = 0; ch < colorChannelsOf(d.mode); ++ch) {
         built.channelIds.push_back(ch);
-        built.channelData.push_back(backgroundChannel(d, uint16_t(ch), ends, zip));
+        built.channelData.push_back(backgroundChannel(d, static_cast<uint16_t>(ch), ends, zip));
     }
     return built;
 }
 
 std::optional<std::vector<uint8_t>> newThumbnail(const DocumentData& d, const NewLayer& layer) {
     const ResourceBlock* r = d.resource(resource_id::Thumbnail);
-    const bool visible = layer.bottom > 0 && layer.right > 0 && layer.top < int64_t(d.height) &&
-                         layer.left < int64_t(d.width) && layer.bottom > layer.top && layer.right > layer.left;
+    const bool visible = layer.bottom > 0 && layer.right > 0 && layer.top < static_cast<int64_t>(d.height) &&
+                         layer.left < static_cast<int64_t>(d.width) && layer.bottom > layer.top && layer.right > layer.left;
     if (!r || !visible) return std::nullopt;  // nothing to show: keep the old JPEG rather than recompress it
     return stampThumbnail(d.file->data() + r->dataOffset, r->dataSize, d.width, d.height, d.mode, d.depth, layer);
 }

@@ -9,8 +9,8 @@ namespace stampwell::psd {
 
 namespace {
 
-constexpr uint64_t largestKeptSamples = uint64_t(1) << 20;
-constexpr uint64_t keptBytesAtMost = uint64_t(8) << 20;
+constexpr uint64_t largestKeptSamples = static_cast<uint64_t>(1) << 20;
+constexpr uint64_t keptBytesAtMost = static_cast<uint64_t>(8) << 20;
 
 struct Encoded {
     uint64_t width, height;

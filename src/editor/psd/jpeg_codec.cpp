@@ -46,7 +46,7 @@ double resolutionOf(const jpeg_decompress_struct& info) {
 
 // `row` belongs to the caller, so a longjmp out of here skips no destructor.
 void readRows(jpeg_decompress_struct& info, std::vector<uint8_t>& row, const JpegReading& reading) {
-    row.assign(size_t(info.output_width) * size_t(info.output_components), 0);
+    row.assign(static_cast<size_t>(info.output_width) * static_cast<size_t>(info.output_components), 0);
     while (info.output_scanline < info.output_height) {
         const uint32_t y = info.output_scanline;
         JSAMPROW rows[1] = {row.data()};
@@ -127,7 +127,7 @@ std::optional<std::vector<uint8_t>> writeJpeg(const uint8_t* rgb, uint32_t width
     }
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {const_cast<uint8_t*>(rgb) + size_t(info.next_scanline) * width * 3};
+        JSAMPROW rows[1] = {const_cast<uint8_t*>(rgb) + static_cast<size_t>(info.next_scanline) * width * 3};
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);

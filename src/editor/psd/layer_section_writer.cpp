@@ -31,10 +31,10 @@ uint64_t channelDataBoundary(const DocumentData& d, size_t record) {
 }
 
 int16_t newCount(const DocumentData& d, size_t added) {
-    const int32_t records = int32_t(d.layers.size() + added);
+    const int32_t records = static_cast<int32_t>(d.layers.size() + added);
     if (records > 0x7FFF)
         throw Error(d.path, "layer info", d.container.contentOffset, "too many layer records for the format");
-    return int16_t(d.container.count < 0 ? -records : records);
+    return static_cast<int16_t>(d.container.count < 0 ? -records : records);
 }
 
 // Count, records, channel data: the layer info structure without its own length field.

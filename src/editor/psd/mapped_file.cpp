@@ -48,7 +48,7 @@ bool InputSource::readAt(uint64_t offset, uint8_t* out, size_t n) const {
 
 void throwTruncated(const std::filesystem::path& path, int descriptor) {
     struct stat st {};
-    const uint64_t end = descriptor >= 0 && ::fstat(descriptor, &st) == 0 ? uint64_t(st.st_size) : 0;
+    const uint64_t end = descriptor >= 0 && ::fstat(descriptor, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
     throw Error(path, "file", end, "the file was truncated while it was being read");
 }
 
@@ -59,7 +59,7 @@ MappedFile::~MappedFile() {
 }
 
 void MappedFile::releasePages(uint64_t from, uint64_t to) const {
-    const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+    const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
     from = (from + page - 1) / page * page;  // only whole pages inside the range
     to = std::min(to, size_) / page * page;
     if (!data_ || from >= to) return;
@@ -75,8 +75,8 @@ bool MappedFile::readAt(uint64_t offset, uint8_t* out, size_t n) const {
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
         out += got;
-        offset += uint64_t(got);
-        n -= size_t(got);
+        offset += static_cast<uint64_t>(got);
+        n -= static_cast<size_t>(got);
     }
     return true;
 }

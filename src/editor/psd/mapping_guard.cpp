@@ -43,7 +43,7 @@ void onBusError(int signal, siginfo_t* info, void* context) {
     for (GuardedRange& range : ranges) {
         if (address < range.begin.load() || address >= range.end.load()) continue;
         const uintptr_t page = address & ~uintptr_t(::sysconf(_SC_PAGESIZE) - 1);
-        void* zeros = ::mmap(reinterpret_cast<void*>(page), size_t(::sysconf(_SC_PAGESIZE)), PROT_READ,
+        void* zeros = ::mmap(reinterpret_cast<void*>(page), static_cast<size_t>(::sysconf(_SC_PAGESIZE)), PROT_READ,
                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         if (zeros == MAP_FAILED) break;
         range.shrank.store(true);

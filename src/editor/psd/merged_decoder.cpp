@@ -25,7 +25,7 @@ void readZipRows(const DocumentData& d, uint16_t channel, uint32_t first, uint32
     if (predicted && d.depth == 1) throw Error(d.path, "image data", d.merged.offset, "prediction is not defined for 1-bit images");
     RowInflater rows(d.file->data() + start, d.file->size() - start);
     std::vector<uint8_t> skipped(rowBytes);
-    const uint64_t target = uint64_t(channel) * d.height + first;
+    const uint64_t target = static_cast<uint64_t>(channel) * d.height + first;
     for (uint64_t r = 0; r < target + count; ++r) {
         uint8_t* row = r < target ? skipped.data() : out + (r - target) * rowBytes;
         if (!rows.next(row, rowBytes))
@@ -38,7 +38,7 @@ void readZipRows(const DocumentData& d, uint16_t channel, uint32_t first, uint32
 
 StoredRow storedRleRow(const DocumentData& d, uint16_t channel, uint32_t row) {
     uint64_t offset = d.merged.channelDataOffsets[channel];
-    uint64_t base = uint64_t(channel) * d.height;
+    uint64_t base = static_cast<uint64_t>(channel) * d.height;
     for (uint32_t r = 0; r < row; ++r) offset += rleCount(d, base + r);
     return {offset, rleCount(d, base + row)};
 }
@@ -54,7 +54,7 @@ void readMergedRowsStored(const DocumentData& d, uint16_t channel, uint32_t firs
         case Compression::Rle: {
             StoredRow row = storedRleRow(d, channel, first);
             for (uint32_t r = 0; r < count; ++r) {
-                if (r > 0) row = {row.offset + row.length, rleCount(d, uint64_t(channel) * d.height + first + r)};
+                if (r > 0) row = {row.offset + row.length, rleCount(d, static_cast<uint64_t>(channel) * d.height + first + r)};
                 if (!unpackBitsRow(d.file->data() + row.offset, row.length, out + r * rowBytes, rowBytes))
                     throw Error(d.path, "image data", row.offset,
                                 "RLE row " + std::to_string(first + r) + " of channel " +

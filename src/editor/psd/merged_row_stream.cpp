@@ -65,7 +65,7 @@ private:
         for (uint16_t ch = 0; ch < channels_; ++ch) {
             uint64_t offset = d_.merged.channelDataOffsets[ch];
             for (uint32_t y = 0; y < d_.height; ++y) {
-                uint64_t index = uint64_t(ch) * d_.height + y;
+                uint64_t index = static_cast<uint64_t>(ch) * d_.height + y;
                 uint64_t length = d_.version == 2 ? loadU32(table + index * 4) : loadU16(table + index * 2);
                 if (!unpackBitsRow(d_.file->data() + offset, length, row_.data(), row_.size()))
                     throw Error(d_.path, "image data", offset,

@@ -45,11 +45,11 @@ public:
 
     void blend(int channel, int64_t y, uint8_t* storedRow) const {
         const int bps = d_.bytesPerSample();
-        const ChannelPlane* colour = channel == alphaIndex_ ? nullptr : layerChannel(layer_, int16_t(channel));
-        const uint64_t layerWidth = uint64_t(int64_t(layer_.right) - layer_.left);
-        const uint64_t index = uint64_t(y - layer_.top) * layerWidth + uint64_t(cover_.left - layer_.left);
+        const ChannelPlane* colour = channel == alphaIndex_ ? nullptr : layerChannel(layer_, static_cast<int16_t>(channel));
+        const uint64_t layerWidth = static_cast<uint64_t>(static_cast<int64_t>(layer_.right) - layer_.left);
+        const uint64_t index = static_cast<uint64_t>(y - layer_.top) * layerWidth + static_cast<uint64_t>(cover_.left - layer_.left);
         blendStoredRow(storedRow + cover_.left * bps, colour ? colour->samples.data() + index * bps : nullptr,
-                       alpha_->samples.data() + index * bps, size_t(cover_.right - cover_.left), d_.depth);
+                       alpha_->samples.data() + index * bps, static_cast<size_t>(cover_.right - cover_.left), d_.depth);
     }
 
 private:
@@ -72,13 +72,13 @@ void writeRaw(const DocumentData& d, const RowBlender& blender, OutputSink& out)
             out.copyFromInput(base, rowBytes * d.height);
             continue;
         }
-        out.copyFromInput(base, uint64_t(c.top) * rowBytes);
+        out.copyFromInput(base, static_cast<uint64_t>(c.top) * rowBytes);
         for (int64_t y = c.top; y < c.bottom; ++y) {
-            std::memcpy(row.data(), d.file->data() + base + uint64_t(y) * rowBytes, rowBytes);
+            std::memcpy(row.data(), d.file->data() + base + static_cast<uint64_t>(y) * rowBytes, rowBytes);
             blender.blend(ch, y, row.data());
             out.write(row);
         }
-        out.copyFromInput(base + uint64_t(c.bottom) * rowBytes, uint64_t(d.height - c.bottom) * rowBytes);
+        out.copyFromInput(base + static_cast<uint64_t>(c.bottom) * rowBytes, static_cast<uint64_t>(d.height - c.bottom) * rowBytes);
     }
     const uint64_t end = d.merged.channelDataOffsets.back() + rowBytes * d.height;
     out.copyFromInput(end, d.file->size() - end);
@@ -98,9 +98,9 @@ std::vector<std::vector<std::vector<uint8_t>>> encodeCoveredRows(const DocumentD
     for (uint16_t ch = 0; ch < d.channels; ++ch) {
         if (!blender.paints(ch)) continue;
         // Walk the rows in order: finding each row from the table's start would be quadratic.
-        StoredRow stored = storedRleRow(d, ch, uint32_t(c.top));
+        StoredRow stored = storedRleRow(d, ch, static_cast<uint32_t>(c.top));
         for (int64_t y = c.top; y < c.bottom; ++y) {
-            if (y > c.top) stored = {stored.offset + stored.length, rleCountAt(d, uint64_t(ch) * d.height + uint64_t(y))};
+            if (y > c.top) stored = {stored.offset + stored.length, rleCountAt(d, static_cast<uint64_t>(ch) * d.height + static_cast<uint64_t>(y))};
             if (!unpackBitsRow(d.file->data() + stored.offset, stored.length, row.data(), row.size()))
                 throw Error(d.path, "image data", stored.offset,
                             "RLE row " + std::to_string(y) + " of channel " + std::to_string(ch) +
@@ -122,18 +122,18 @@ void writeRowCounts(const DocumentData& d, const RowBlender& blender,
     const Coverage& c = blender.coverage();
     const uint64_t width = d.version == 2 ? 4 : 2;
     for (uint16_t ch = 0; ch < d.channels; ++ch) {
-        const uint64_t base = d.merged.rowTableOffset + uint64_t(ch) * d.height * width;
+        const uint64_t base = d.merged.rowTableOffset + static_cast<uint64_t>(ch) * d.height * width;
         if (!blender.paints(ch)) {
             out.copyFromInput(base, d.height * width);
             continue;
         }
-        out.copyFromInput(base, uint64_t(c.top) * width);
-        std::vector<uint8_t> counts(uint64_t(c.bottom - c.top) * width);
+        out.copyFromInput(base, static_cast<uint64_t>(c.top) * width);
+        std::vector<uint8_t> counts(static_cast<uint64_t>(c.bottom - c.top) * width);
         for (size_t i = 0; i < rows[ch].size(); ++i)
-            width == 4 ? storeU32(&counts[i * 4], uint32_t(rows[ch][i].size()))
-                       : storeU16(&counts[i * 2], uint16_t(rows[ch][i].size()));
+            width == 4 ? storeU32(&counts[i * 4], static_cast<uint32_t>(rows[ch][i].size()))
+                       : storeU16(&counts[i * 2], static_cast<uint16_t>(rows[ch][i].size()));
         out.write(counts);
-        out.copyFromInput(base + uint64_t(c.bottom) * width, uint64_t(d.height - c.bottom) * width);
+        out.copyFromInput(base + static_cast<uint64_t>(c.bottom) * width, static_cast<uint64_t>(d.height - c.bottom) * width);
     }
 }
 
@@ -149,10 +149,10 @@ void writeRle(const DocumentData& d, const RowBlender& blender, OutputSink& out)
             out.copyFromInput(start, ends[ch] - start);
             continue;
         }
-        StoredRow first = storedRleRow(d, ch, uint32_t(c.top));
+        StoredRow first = storedRleRow(d, ch, static_cast<uint32_t>(c.top));
         out.copyFromInput(start, first.offset - start);
         uint64_t after = first.offset;
-        for (int64_t y = c.top; y < c.bottom; ++y) after += rleCountAt(d, uint64_t(ch) * d.height + y);
+        for (int64_t y = c.top; y < c.bottom; ++y) after += rleCountAt(d, static_cast<uint64_t>(ch) * d.height + y);
         for (const auto& r : rows[ch]) out.write(r);
         out.copyFromInput(after, ends[ch] - after);
     }
@@ -170,7 +170,7 @@ void writeZip(const DocumentData& d, const RowBlender& blender, OutputSink& out)
     out.copyFromInput(d.merged.offset, 2);
     std::vector<uint8_t> row(d.merged.rowBytes);
     for (uint16_t ch = 0; ch < d.channels; ++ch)
-        for (int64_t y = 0; y < int64_t(d.height); ++y) {
+        for (int64_t y = 0; y < static_cast<int64_t>(d.height); ++y) {
             if (!in.next(row.data(), row.size()))
                 throw Error(d.path, "image data", start, "ZIP merged image is damaged or ends early");
             if (blender.paints(ch) && y >= c.top && y < c.bottom) {
@@ -191,7 +191,7 @@ std::vector<uint64_t> rleChannelEnds(const DocumentData& d) {
     std::vector<uint64_t> ends;
     for (uint16_t ch = 0; ch < d.channels; ++ch) {
         uint64_t end = d.merged.channelDataOffsets[ch];
-        for (uint32_t y = 0; y < d.height; ++y) end += rleCountAt(d, uint64_t(ch) * d.height + y);
+        for (uint32_t y = 0; y < d.height; ++y) end += rleCountAt(d, static_cast<uint64_t>(ch) * d.height + y);
         ends.push_back(end);
     }
     return ends;

@@ -26,7 +26,7 @@ void checkDocument(const NewDocument& doc) {
         refuse("file header", "the picture size " + std::to_string(doc.width) + "x" + std::to_string(doc.height) +
                                   " does not fit a " + (doc.psb ? "PSB" : "PSD") + " document");
     if (doc.depth != 8 && doc.depth != 16 && doc.depth != 32) refuse("file header", "unsupported bit depth");
-    const size_t planeBytes = size_t(doc.width) * doc.height * bytesPer(doc.depth);
+    const size_t planeBytes = static_cast<size_t>(doc.width) * doc.height * bytesPer(doc.depth);
     for (const PlaneRef& p : doc.merged)
         if (!p.samples || p.samples->size() != planeBytes) refuse("image data", "the merged picture does not match the document");
 }
@@ -41,7 +41,7 @@ void putLength(ByteWriter& w, uint64_t length, bool psb) {
 Bytes encodedChannel(const NewRecord& record, const PlaneRef& plane, const NewDocument& doc) {
     if (record.bounds.empty()) return {0, 0};
     const Compression compression = doc.depth == 32 ? Compression::Raw : Compression::Rle;
-    return encodeLayerChannel(*plane.samples, uint64_t(record.bounds.width()), uint64_t(record.bounds.height()),
+    return encodeLayerChannel(*plane.samples, static_cast<uint64_t>(record.bounds.width()), static_cast<uint64_t>(record.bounds.height()),
                               doc.depth, doc.psb, compression);
 }
 
@@ -73,7 +73,7 @@ Bytes layerSection(const NewDocument& doc) {
         std::vector<BuiltLayer> built;
         for (const NewRecord& r : doc.records) built.push_back(builtRecord(r, doc));
         // A negative count says the merged picture's first extra channel is its transparency.
-        info.i16(int16_t(-int(doc.records.size())));
+        info.i16(static_cast<int16_t>(-static_cast<int>(doc.records.size())));
         for (const BuiltLayer& b : built) info.bytes(buildLayerRecord(b, doc.psb));
         for (const BuiltLayer& b : built)
             for (const auto& channel : b.channelData)
@@ -97,7 +97,7 @@ void resourceBlock(ByteWriter& w, uint16_t id, const Bytes& data) {
     w.tag("8BIM");
     w.u16(id);
     w.u16(0);  // empty name, padded to even
-    w.u32(uint32_t(data.size()));
+    w.u32(static_cast<uint32_t>(data.size()));
     w.bytes(data);
     w.padTo(start, 2);
 }
@@ -105,7 +105,7 @@ void resourceBlock(ByteWriter& w, uint16_t id, const Bytes& data) {
 Bytes imageResources(const NewDocument& doc) {
     Bytes resolution;
     ByteWriter r(resolution);
-    const auto fixed = uint32_t(doc.resolutionPpi * 65536.0 + 0.5);
+    const auto fixed = static_cast<uint32_t>(doc.resolutionPpi * 65536.0 + 0.5);
     for (int axis = 0; axis < 2; ++axis) {
         r.u32(fixed);
         r.u16(1);  // pixels per inch
@@ -122,7 +122,7 @@ Bytes imageResources(const NewDocument& doc) {
     }
     Bytes out;
     ByteWriter o(out);
-    o.u32(uint32_t(all.size()));
+    o.u32(static_cast<uint32_t>(all.size()));
     o.bytes(all);
     return out;
 }
@@ -130,7 +130,7 @@ Bytes imageResources(const NewDocument& doc) {
 // All channels share one compression code: PackBits rows (their counts first, channel by channel),
 // or raw for 32-bit samples.
 Bytes mergedImage(const NewDocument& doc) {
-    const size_t rowBytes = size_t(doc.width) * bytesPer(doc.depth);
+    const size_t rowBytes = static_cast<size_t>(doc.width) * bytesPer(doc.depth);
     const bool rle = doc.depth != 32;
     Bytes counts, data;
     ByteWriter c(counts);
@@ -145,7 +145,7 @@ Bytes mergedImage(const NewDocument& doc) {
             const size_t before = data.size();
             packBitsRow(stored.data() + y * rowBytes, rowBytes, data);
             const size_t length = data.size() - before;
-            doc.psb ? c.u32(uint32_t(length)) : c.u16(uint16_t(length));
+            doc.psb ? c.u32(static_cast<uint32_t>(length)) : c.u16(static_cast<uint16_t>(length));
         }
     }
     Bytes out;
@@ -163,11 +163,11 @@ Bytes fileHeader(const NewDocument& doc) {
     w.tag("8BPS");
     w.u16(doc.psb ? 2 : 1);
     w.zeros(6);
-    w.u16(uint16_t(doc.merged.size()));
+    w.u16(static_cast<uint16_t>(doc.merged.size()));
     w.u32(doc.height);
     w.u32(doc.width);
     w.u16(doc.depth);
-    w.u16(uint16_t(mode));
+    w.u16(static_cast<uint16_t>(mode));
     w.u32(0);  // no colour mode data
     return out;
 }

@@ -18,12 +18,12 @@ void checkNewLayer(const DocumentData& d, const NewLayer& layer, size_t insertIn
     if (d.newLayer) refuse(d, "the document already has a layer waiting to be saved");
     if (insertIndex > d.layers.size()) refuse(d, "insert position beyond the top of the layer list");
     if (layer.bottom < layer.top || layer.right < layer.left) refuse(d, "layer bounds are inverted");
-    const int64_t w = int64_t(layer.right) - layer.left, h = int64_t(layer.bottom) - layer.top;
+    const int64_t w = static_cast<int64_t>(layer.right) - layer.left, h = static_cast<int64_t>(layer.bottom) - layer.top;
     const uint32_t maxSide = d.version == 1 ? d.limits.maxPsdDimension : d.limits.maxPsbDimension;
     if (w > maxSide || h > maxSide) refuse(d, "layer larger than the format allows");
-    const uint64_t planeBytes = uint64_t(w) * uint64_t(h) * d.bytesPerSample();
+    const uint64_t planeBytes = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * d.bytesPerSample();
     const int colours = colorChannelsOf(d.mode);
-    if (layer.channels.size() != size_t(colours) + 1)
+    if (layer.channels.size() != static_cast<size_t>(colours) + 1)
         refuse(d, "layer needs " + std::to_string(colours) + " colour channels and a transparency channel");
     for (int id = -1; id < colours; ++id) {
         const ChannelPlane* found = nullptr;

@@ -12,12 +12,12 @@ namespace stampwell::psd {
 
 namespace {
 
-constexpr size_t bufferSize = size_t(1) << 20;
+constexpr size_t bufferSize = static_cast<size_t>(1) << 20;
 // Below this a range goes through the buffer: a system call per small piece costs more.
 constexpr uint64_t smallestKernelCopy = 64 * 1024;
 // Writeback is started in pieces of this size as the output grows, so the disk works while the
 // writer still produces and the closing fsync has little left to wait for.
-constexpr uint64_t writebackPiece = uint64_t(16) << 20;
+constexpr uint64_t writebackPiece = static_cast<uint64_t>(16) << 20;
 
 [[noreturn]] void throwErrno() { throw std::system_error(errno, std::generic_category()); }
 
@@ -39,8 +39,8 @@ void DescriptorSink::writeAll(const uint8_t* data, size_t length) {
         if (n < 0) throwErrno();
         if (n == 0) throw std::system_error(ENOSPC, std::generic_category());
         data += n;
-        length -= size_t(n);
-        written_ += uint64_t(n);
+        length -= static_cast<size_t>(n);
+        written_ += static_cast<uint64_t>(n);
     }
     startWriteback();
 }
@@ -91,24 +91,24 @@ uint64_t DescriptorSink::copyInKernel(uint64_t offset, uint64_t length) {
         }
         if (n < 0) throwErrno();
         if (n == 0) throwTruncated(inputPath_, input_.descriptor());
-        done += uint64_t(n);
-        written_ += uint64_t(n);
+        done += static_cast<uint64_t>(n);
+        written_ += static_cast<uint64_t>(n);
         startWriteback();
     }
     return done;
 }
 
 void DescriptorSink::copyThroughBuffer(uint64_t offset, uint64_t length) {
-    std::vector<uint8_t> chunk(size_t(std::min<uint64_t>(length, bufferSize)));
+    std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(length, bufferSize)));
     while (length > 0) {
-        const size_t want = size_t(std::min<uint64_t>(length, chunk.size()));
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(length, chunk.size()));
         ssize_t n = ::pread(input_.descriptor(), chunk.data(), want, off_t(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throwErrno();
         if (n == 0) throwTruncated(inputPath_, input_.descriptor());
-        writeAll(chunk.data(), size_t(n));
-        offset += uint64_t(n);
-        length -= uint64_t(n);
+        writeAll(chunk.data(), static_cast<size_t>(n));
+        offset += static_cast<uint64_t>(n);
+        length -= static_cast<uint64_t>(n);
     }
 }
 

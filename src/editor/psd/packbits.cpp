@@ -9,16 +9,16 @@ namespace stampwell::psd {
 bool unpackBitsRow(const uint8_t* in, size_t inLength, uint8_t* out, size_t outLength) {
     size_t i = 0, o = 0;
     while (i < inLength) {
-        int8_t header = int8_t(in[i++]);
+        int8_t header = static_cast<int8_t>(in[i++]);
         if (header == -128) continue;
         if (header >= 0) {
-            size_t n = size_t(header) + 1;
+            size_t n = static_cast<size_t>(header) + 1;
             if (n > inLength - i || n > outLength - o) return false;
             std::memcpy(out + o, in + i, n);
             i += n;
             o += n;
         } else {
-            size_t n = size_t(1 - header);
+            size_t n = static_cast<size_t>(1 - header);
             if (i >= inLength || n > outLength - o) return false;
             std::memset(out + o, in[i++], n);
             o += n;
@@ -44,7 +44,7 @@ size_t repeatLength(const uint8_t* p, size_t left) {
     if constexpr (std::endian::native == std::endian::little) {
         const uint64_t all = p[0] * ones;
         for (; n + 8 <= limit; n += 8)
-            if (const uint64_t differ = load64(p + n) ^ all) return n + size_t(std::countr_zero(differ) / 8);
+            if (const uint64_t differ = load64(p + n) ^ all) return n + static_cast<size_t>(std::countr_zero(differ) / 8);
     }
     while (n < limit && p[n] == p[0]) ++n;
     return n;
@@ -64,7 +64,7 @@ size_t literalEnd(const uint8_t* row, size_t i, size_t last, size_t length) {
             const uint64_t a = load64(row + i), b = load64(row + i + 1), c = load64(row + i + 2);
             const uint64_t differ = (a ^ b) | (b ^ c);
             const uint64_t zeroBytes = (differ - ones) & ~differ & highs;
-            if (zeroBytes) return std::min(last, i + size_t(std::countr_zero(zeroBytes) / 8));
+            if (zeroBytes) return std::min(last, i + static_cast<size_t>(std::countr_zero(zeroBytes) / 8));
             i += 8;
         }
     }
@@ -84,7 +84,7 @@ void packBitsRow(const uint8_t* row, size_t length, std::vector<uint8_t>& out) {
     while (i < length) {
         size_t run = repeatLength(row + i, length - i);
         if (run >= 3 || (run == 2 && i + 2 == length)) {
-            *o++ = uint8_t(int8_t(1 - int(run)));
+            *o++ = static_cast<uint8_t>(static_cast<int8_t>(1 - static_cast<int>(run)));
             *o++ = row[i];
             i += run;
             continue;
@@ -92,11 +92,11 @@ void packBitsRow(const uint8_t* row, size_t length, std::vector<uint8_t>& out) {
         // A literal run stops where a repeat of three or more begins.
         const size_t first = i;
         i = literalEnd(row, i, std::min(length, first + 128), length);
-        *o++ = uint8_t(i - first - 1);
+        *o++ = static_cast<uint8_t>(i - first - 1);
         std::memcpy(o, row + first, i - first);
         o += i - first;
     }
-    out.resize(size_t(o - out.data()));
+    out.resize(static_cast<size_t>(o - out.data()));
 }
 
 }  // namespace stampwell::psd

@@ -19,7 +19,7 @@ T nativeAt(const uint8_t* p, size_t i) {
 void blend8(uint8_t* row, const uint8_t* colour, const uint8_t* alpha, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         uint32_t a = alpha[i], w = colour ? colour[i] : 255;
-        row[i] = uint8_t((row[i] * (255 - a) + w * a + 127) / 255);
+        row[i] = static_cast<uint8_t>((row[i] * (255 - a) + w * a + 127) / 255);
     }
 }
 
@@ -28,7 +28,7 @@ void blend16(uint8_t* row, const uint8_t* colour, const uint8_t* alpha, size_t n
         uint64_t a = nativeAt<uint16_t>(alpha, i);
         uint64_t w = colour ? nativeAt<uint16_t>(colour, i) : 65535;
         uint64_t dst = loadU16(row + 2 * i);
-        storeU16(row + 2 * i, uint16_t((dst * (65535 - a) + w * a + 32767) / 65535));
+        storeU16(row + 2 * i, static_cast<uint16_t>((dst * (65535 - a) + w * a + 32767) / 65535));
     }
 }
 

@@ -36,7 +36,7 @@ void readPascalName(ByteCursor& extra, const uint8_t* file, LayerInfo& layer) {
     uint8_t length = extra.u8("layer name length");
     const uint8_t* text = extra.take(length, "layer name");
     layer.name = legacyNameToUtf8(text, length);
-    uint64_t pad = (4 - (uint64_t(length) + 1) % 4) % 4;
+    uint64_t pad = (4 - (static_cast<uint64_t>(length) + 1) % 4) % 4;
     if (pad <= extra.remaining() &&
         (pad == extra.remaining() || extra.remaining() - pad < 4 ||
          isBlockSignature(file + extra.pos() + pad))) {
@@ -46,8 +46,8 @@ void readPascalName(ByteCursor& extra, const uint8_t* file, LayerInfo& layer) {
 
 std::string readUnicodeName(ByteCursor& block) {
     uint32_t units = block.u32("Unicode name length");
-    if (uint64_t(units) * 2 > block.remaining()) block.fail("Unicode name longer than its block");
-    const uint8_t* text = block.take(uint64_t(units) * 2, "Unicode name");
+    if (static_cast<uint64_t>(units) * 2 > block.remaining()) block.fail("Unicode name longer than its block");
+    const uint8_t* text = block.take(static_cast<uint64_t>(units) * 2, "Unicode name");
     while (units > 0 && text[2 * units - 2] == 0 && text[2 * units - 1] == 0) --units;
     return utf16beToUtf8(text, units);
 }
@@ -167,10 +167,10 @@ void readContainer(DocumentData& d, ByteCursor c, LayerContainer::Place place, s
     k.contentOffset = c.pos();
     k.contentEnd = c.end();
     k.count = c.i16("layer count");
-    uint32_t records = uint32_t(std::abs(int32_t(k.count)));
+    uint32_t records = static_cast<uint32_t>(std::abs(static_cast<int32_t>(k.count)));
     if (records > d.limits.maxLayerRecords)
         c.failAt(k.contentOffset, std::to_string(records) + " layer records exceed the limit");
-    if (uint64_t(records) * minimumRecordBytes > c.remaining())
+    if (static_cast<uint64_t>(records) * minimumRecordBytes > c.remaining())
         c.failAt(k.contentOffset, std::to_string(records) + " layer records cannot fit");
     d.recordSpans.resize(records);
     for (uint32_t i = 0; i < records; ++i) d.layers.push_back(readRecord(d, c, d.recordSpans[i]));
@@ -190,7 +190,7 @@ bool allZero(const uint8_t* p, uint64_t n) {
 // ends at the section end or is followed by another signature.
 int guessUnknownWidth(const uint8_t* file, const ByteCursor& c) {
     for (int width : {4, 8}) {
-        if (c.remaining() < uint64_t(width)) continue;
+        if (c.remaining() < static_cast<uint64_t>(width)) continue;
         uint64_t length = width == 8 ? loadU64(file + c.pos()) : loadU32(file + c.pos());
         uint64_t after = c.remaining() - width;
         if (length > after) continue;

@@ -15,7 +15,7 @@ void layOutRaw(DocumentData& d, ByteCursor& c) {
 
 void layOutRle(DocumentData& d, ByteCursor& c) {
     const uint64_t countWidth = d.version == 2 ? 4 : 2;
-    const uint64_t rows = uint64_t(d.channels) * d.height;
+    const uint64_t rows = static_cast<uint64_t>(d.channels) * d.height;
     d.merged.rowTableOffset = c.pos();
     const uint8_t* table = c.take(rows * countWidth, "RLE row byte counts");
     uint64_t position = c.pos();
@@ -38,7 +38,7 @@ void readMergedImageLayout(DocumentData& d) {
     uint16_t compression = c.u16("compression");
     if (compression > 3) c.failAt(d.merged.offset, "unknown compression " + std::to_string(compression));
     d.merged.compression = Compression(compression);
-    d.merged.rowBytes = d.depth == 1 ? (uint64_t(d.width) + 7) / 8 : uint64_t(d.width) * d.bytesPerSample();
+    d.merged.rowBytes = d.depth == 1 ? (static_cast<uint64_t>(d.width) + 7) / 8 : static_cast<uint64_t>(d.width) * d.bytesPerSample();
     if (d.merged.compression == Compression::Raw) layOutRaw(d, c);
     if (d.merged.compression == Compression::Rle) layOutRle(d, c);
 }

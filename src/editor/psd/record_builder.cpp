@@ -12,7 +12,7 @@ void block(ByteWriter& w, const char (&key)[5], const std::vector<uint8_t>& data
     w.tag("8BIM");
     w.tag(key);
     size_t padded = (data.size() + 3) / 4 * 4;
-    w.u32(uint32_t(padded));
+    w.u32(static_cast<uint32_t>(padded));
     w.bytes(data);
     w.zeros(padded - data.size());
 }
@@ -21,7 +21,7 @@ std::vector<uint8_t> unicodeName(const std::string& name) {
     std::vector<uint16_t> units = utf8ToUtf16(name);
     std::vector<uint8_t> data;
     ByteWriter w(data);
-    w.u32(uint32_t(units.size()));
+    w.u32(static_cast<uint32_t>(units.size()));
     for (uint16_t u : units) w.u16(u);
     return data;
 }
@@ -53,7 +53,7 @@ std::vector<uint8_t> extraData(const BuiltLayer& layer) {
     for (int i = 0; i < 10; ++i) w.u32(0x0000FFFF);
     std::string pascal = asciiPascalName(layer.name);
     size_t start = w.size();
-    w.u8(uint8_t(pascal.size()));
+    w.u8(static_cast<uint8_t>(pascal.size()));
     w.bytes(reinterpret_cast<const uint8_t*>(pascal.data()), pascal.size());
     w.padTo(start, 4);
     block(w, "luni", unicodeName(layer.name));
@@ -73,7 +73,7 @@ std::vector<uint8_t> buildLayerRecord(const BuiltLayer& layer, bool psb) {
     w.i32(layer.bounds.left);
     w.i32(layer.bounds.bottom);
     w.i32(layer.bounds.right);
-    w.u16(uint16_t(layer.channelIds.size()));
+    w.u16(static_cast<uint16_t>(layer.channelIds.size()));
     for (size_t i = 0; i < layer.channelIds.size(); ++i) {
         w.i16(layer.channelIds[i]);
         w.length(totalSize(layer.channelData[i]), psb ? 8 : 4);
@@ -85,7 +85,7 @@ std::vector<uint8_t> buildLayerRecord(const BuiltLayer& layer, bool psb) {
     w.u8(layer.flags);
     w.u8(0);
     std::vector<uint8_t> extra = extraData(layer);
-    w.u32(uint32_t(extra.size()));
+    w.u32(static_cast<uint32_t>(extra.size()));
     w.bytes(extra);
     return record;
 }

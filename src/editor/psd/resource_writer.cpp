@@ -23,7 +23,7 @@ std::optional<std::vector<uint8_t>> perRecordEntries(const DocumentData& d, cons
     std::vector<uint8_t> data = dataOf(d, r);
     std::vector<uint8_t> entries(e.addedRecords * entryBytes, 0);
     for (size_t i = 0; i < e.addedRecords; ++i) entries[i * entryBytes + entryBytes - 1] = value;
-    data.insert(data.begin() + std::ptrdiff_t(e.insertAt * entryBytes), entries.begin(), entries.end());
+    data.insert(data.begin() + static_cast<std::ptrdiff_t>(e.insertAt * entryBytes), entries.begin(), entries.end());
     return data;
 }
 
@@ -34,7 +34,7 @@ std::optional<std::vector<uint8_t>> changedData(const DocumentData& d, const Res
     switch (r.id) {
         case resource_id::LayerState:  // the new top record becomes the selected layer, as after a paste
             if (r.dataSize != 2) return std::nullopt;
-            w.u16(uint16_t(e.insertAt + e.addedRecords - 1));
+            w.u16(static_cast<uint16_t>(e.insertAt + e.addedRecords - 1));
             return data;
         case resource_id::LayerGroups: return perRecordEntries(d, r, e, 2, 0);
         case resource_id::LayerGroupsEnabled: return perRecordEntries(d, r, e, 1, 1);
@@ -55,7 +55,7 @@ std::vector<uint8_t> rebuiltBlock(const DocumentData& d, const ResourceBlock& r,
     const uint8_t* head = d.file->data() + r.offset;
     std::vector<uint8_t> block(head, head + (r.dataOffset - 4 - r.offset));  // signature, id, name
     ByteWriter w(block);
-    w.u32(uint32_t(data.size()));
+    w.u32(static_cast<uint32_t>(data.size()));
     w.bytes(data);
     if (data.size() & 1) w.u8(0);
     return block;
@@ -85,7 +85,7 @@ std::vector<Piece> resourcePieces(const DocumentData& d, const ResourceEdit& edi
     if (length > 0xFFFFFFFFull)
         throw Error(d.path, "image resources", d.resourcesOffset, "resources grew beyond 4 GB");
     std::vector<uint8_t> field;
-    ByteWriter(field).u32(uint32_t(length));
+    ByteWriter(field).u32(static_cast<uint32_t>(length));
     std::vector<Piece> pieces{Piece::made(std::move(field))};
     for (auto& b : blocks) pieces.push_back(std::move(b));
     return pieces;

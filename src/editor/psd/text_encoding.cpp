@@ -6,25 +6,25 @@ namespace {
 
 void appendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
-        out += char(cp);
+        out += static_cast<char>(cp);
     } else if (cp < 0x800) {
-        out += char(0xC0 | cp >> 6);
-        out += char(0x80 | (cp & 0x3F));
+        out += static_cast<char>(0xC0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out += char(0xE0 | cp >> 12);
-        out += char(0x80 | (cp >> 6 & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+        out += static_cast<char>(0xE0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out += char(0xF0 | cp >> 18);
-        out += char(0x80 | (cp >> 12 & 0x3F));
-        out += char(0x80 | (cp >> 6 & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+        out += static_cast<char>(0xF0 | cp >> 18);
+        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
 
 // Decodes one UTF-8 sequence at i; returns false on a malformed one (i then moves by one byte).
 bool nextCodePoint(const std::string& s, size_t& i, uint32_t& cp) {
-    auto b = [&](size_t k) { return uint8_t(s[k]); };
+    auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
     uint8_t c = b(i);
     int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
     if (extra < 0) {
@@ -49,9 +49,9 @@ bool nextCodePoint(const std::string& s, size_t& i, uint32_t& cp) {
 std::string utf16beToUtf8(const uint8_t* data, size_t units) {
     std::string out;
     for (size_t i = 0; i < units; ++i) {
-        uint32_t u = uint32_t(data[2 * i] << 8 | data[2 * i + 1]);
+        uint32_t u = static_cast<uint32_t>(data[2 * i] << 8 | data[2 * i + 1]);
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-            uint32_t low = uint32_t(data[2 * i + 2] << 8 | data[2 * i + 3]);
+            uint32_t low = static_cast<uint32_t>(data[2 * i + 2] << 8 | data[2 * i + 3]);
             if (low >= 0xDC00 && low <= 0xDFFF) {
                 appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
                 ++i;
@@ -71,10 +71,10 @@ std::vector<uint16_t> utf8ToUtf16(const std::string& text) {
         if (!nextCodePoint(text, i, cp)) cp = 0xFFFD;
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(uint16_t(0xD800 + (cp >> 10)));
-            out.push_back(uint16_t(0xDC00 + (cp & 0x3FF)));
+            out.push_back(static_cast<uint16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
         } else {
-            out.push_back(uint16_t(cp));
+            out.push_back(static_cast<uint16_t>(cp));
         }
     }
     return out;
@@ -98,7 +98,7 @@ std::string asciiPascalName(const std::string& utf8) {
     while (i < utf8.size() && out.size() < 31) {
         uint32_t cp = 0;
         bool ok = nextCodePoint(utf8, i, cp);
-        out += (ok && cp >= 0x20 && cp < 0x7F) ? char(cp) : '_';
+        out += (ok && cp >= 0x20 && cp < 0x7F) ? static_cast<char>(cp) : '_';
     }
     return out;
 }

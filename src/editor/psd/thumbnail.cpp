@@ -21,11 +21,11 @@ bool decodeJpeg(const uint8_t* data, size_t size, RgbPicture& out) {
         if (h.width > largestThumbnailSide || h.height > largestThumbnailSide) return false;
         out.width = h.width;
         out.height = h.height;
-        out.pixels.resize(size_t(out.width) * out.height * 3);
+        out.pixels.resize(static_cast<size_t>(out.width) * out.height * 3);
         return true;
     };
     reading.row = [&out](uint32_t y, const uint8_t* samples) {
-        std::memcpy(out.pixels.data() + size_t(y) * out.width * 3, samples, size_t(out.width) * 3);
+        std::memcpy(out.pixels.data() + static_cast<size_t>(y) * out.width * 3, samples, static_cast<size_t>(out.width) * 3);
     };
     std::string whyNot;
     return readJpeg(data, size, reading, whyNot).has_value();
@@ -40,16 +40,16 @@ bool encodeJpeg(const RgbPicture& image, std::vector<uint8_t>& out) {
 }
 
 void paintLayer(RgbPicture& thumb, uint32_t docWidth, uint32_t docHeight, ColorMode mode, int depth, const NewLayer& layer) {
-    const int64_t layerWidth = int64_t(layer.right) - layer.left;
+    const int64_t layerWidth = static_cast<int64_t>(layer.right) - layer.left;
     for (uint32_t ty = 0; ty < thumb.height; ++ty) {
-        int64_t y = int64_t((ty + 0.5) * docHeight / thumb.height);
+        int64_t y = static_cast<int64_t>((ty + 0.5) * docHeight / thumb.height);
         if (y < layer.top || y >= layer.bottom) continue;
         for (uint32_t tx = 0; tx < thumb.width; ++tx) {
-            int64_t x = int64_t((tx + 0.5) * docWidth / thumb.width);
+            int64_t x = static_cast<int64_t>((tx + 0.5) * docWidth / thumb.width);
             if (x < layer.left || x >= layer.right) continue;
-            DisplayPixel p = displayPixel(layer, mode, depth, uint64_t((y - layer.top) * layerWidth + (x - layer.left)));
-            uint8_t* t = &thumb.pixels[(size_t(ty) * thumb.width + tx) * 3];
-            for (int c = 0; c < 3; ++c) t[c] = uint8_t(t[c] + p.alpha * (p.rgb[c] - t[c]) + 0.5f);
+            DisplayPixel p = displayPixel(layer, mode, depth, static_cast<uint64_t>((y - layer.top) * layerWidth + (x - layer.left)));
+            uint8_t* t = &thumb.pixels[(static_cast<size_t>(ty) * thumb.width + tx) * 3];
+            for (int c = 0; c < 3; ++c) t[c] = static_cast<uint8_t>(t[c] + p.alpha * (p.rgb[c] - t[c]) + 0.5f);
         }
     }
 }
@@ -85,7 +85,7 @@ std::optional<std::vector<uint8_t>> stampThumbnail(const uint8_t* resource, size
     w.u32(thumb.height);
     w.u32(rowBytes);
     w.u32(rowBytes * thumb.height);
-    w.u32(uint32_t(jpeg.size()));
+    w.u32(static_cast<uint32_t>(jpeg.size()));
     w.u16(24);
     w.u16(1);
     w.bytes(jpeg);

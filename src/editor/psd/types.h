@@ -16,7 +16,7 @@ struct Limits {
     uint32_t maxLayerRecords = 10000;
     uint32_t maxGroupDepth = 100;
     // Largest single buffer the codec allocates while decoding (one layer's plane, one band).
-    uint64_t maxAllocation = uint64_t(2) << 30;
+    uint64_t maxAllocation = static_cast<uint64_t>(2) << 30;
 };
 
 enum class ColorMode : uint16_t {
@@ -46,8 +46,8 @@ struct Rect {
     int32_t bottom = 0;
     int32_t right = 0;
 
-    int64_t width() const { return right > left ? int64_t(right) - left : 0; }
-    int64_t height() const { return bottom > top ? int64_t(bottom) - top : 0; }
+    int64_t width() const { return right > left ? static_cast<int64_t>(right) - left : 0; }
+    int64_t height() const { return bottom > top ? static_cast<int64_t>(bottom) - top : 0; }
     bool empty() const { return width() == 0 || height() == 0; }
     bool operator==(const Rect&) const = default;
 };

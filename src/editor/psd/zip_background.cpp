@@ -11,7 +11,7 @@
 namespace stampwell::psd {
 
 ZipBackground::ZipBackground(const DocumentData& d)
-    : d_(d), channels_(size_t(colorChannelsOf(d.mode))), row_(d.merged.rowBytes) {
+    : d_(d), channels_(static_cast<size_t>(colorChannelsOf(d.mode))), row_(d.merged.rowBytes) {
     measure();
 }
 
@@ -29,7 +29,7 @@ void ZipBackground::nextRow(uint8_t* row, uint64_t index) {
 
 void ZipBackground::positionAt(uint16_t ch) {
     const uint64_t start = d_.merged.offset + 2;
-    const uint64_t first = uint64_t(ch) * d_.height;
+    const uint64_t first = static_cast<uint64_t>(ch) * d_.height;
     if (!rows_ || nextIndex_ > first) {
         rows_ = std::make_unique<RowInflater>(d_.file->data() + start, d_.file->size() - start);
         nextIndex_ = 0;
@@ -51,7 +51,7 @@ void ZipBackground::measure() {
             encoded_.clear();
             packBitsRow(row_.data(), row_.size(), encoded_);
             fits = fits && (psb || encoded_.size() <= 0xFFFF);
-            if (fits) channel.rowLengths.push_back(uint32_t(encoded_.size()));
+            if (fits) channel.rowLengths.push_back(static_cast<uint32_t>(encoded_.size()));
             payload += encoded_.size();
         }
         if (!fits) channel.rowLengths = {};
@@ -77,7 +77,7 @@ void ZipBackground::writeRle(uint16_t ch, OutputSink& out) {
     std::vector<uint8_t> head;
     ByteWriter w(head);
     w.u16(1);
-    for (uint32_t length : channel.rowLengths) psb ? w.u32(length) : w.u16(uint16_t(length));
+    for (uint32_t length : channel.rowLengths) psb ? w.u32(length) : w.u16(static_cast<uint16_t>(length));
     out.write(head);
     for (uint32_t y = 0; y < d_.height; ++y) {
         nextRow(row_.data(), nextIndex_);

@@ -59,18 +59,18 @@ void undoPrediction(uint8_t* data, size_t width, size_t height, int depth) {
     for (size_t y = 0; y < height; ++y) {
         if (depth == 8) {
             uint8_t* row = data + y * width;
-            for (size_t x = 1; x < width; ++x) row[x] = uint8_t(row[x] + row[x - 1]);
+            for (size_t x = 1; x < width; ++x) row[x] = static_cast<uint8_t>(row[x] + row[x - 1]);
         } else if (depth == 16) {
             uint8_t* row = data + y * width * 2;
             for (size_t x = 1; x < width; ++x) {
-                uint16_t v = uint16_t((row[2 * x] << 8 | row[2 * x + 1]) +
+                uint16_t v = static_cast<uint16_t>((row[2 * x] << 8 | row[2 * x + 1]) +
                                       (row[2 * x - 2] << 8 | row[2 * x - 1]));
-                row[2 * x] = uint8_t(v >> 8);
-                row[2 * x + 1] = uint8_t(v);
+                row[2 * x] = static_cast<uint8_t>(v >> 8);
+                row[2 * x + 1] = static_cast<uint8_t>(v);
             }
         } else {
             uint8_t* row = data + y * width * 4;
-            for (size_t x = 1; x < width * 4; ++x) row[x] = uint8_t(row[x] + row[x - 1]);
+            for (size_t x = 1; x < width * 4; ++x) row[x] = static_cast<uint8_t>(row[x] + row[x - 1]);
             std::copy(row, row + width * 4, planes.begin());
             deinterleaveFloatRow(planes.data(), row, width);
         }
@@ -82,20 +82,20 @@ void applyPrediction(uint8_t* data, size_t width, size_t height, int depth) {
     for (size_t y = 0; y < height; ++y) {
         if (depth == 8) {
             uint8_t* row = data + y * width;
-            for (size_t x = width; x-- > 1;) row[x] = uint8_t(row[x] - row[x - 1]);
+            for (size_t x = width; x-- > 1;) row[x] = static_cast<uint8_t>(row[x] - row[x - 1]);
         } else if (depth == 16) {
             uint8_t* row = data + y * width * 2;
             for (size_t x = width; x-- > 1;) {
-                uint16_t v = uint16_t((row[2 * x] << 8 | row[2 * x + 1]) -
+                uint16_t v = static_cast<uint16_t>((row[2 * x] << 8 | row[2 * x + 1]) -
                                       (row[2 * x - 2] << 8 | row[2 * x - 1]));
-                row[2 * x] = uint8_t(v >> 8);
-                row[2 * x + 1] = uint8_t(v);
+                row[2 * x] = static_cast<uint8_t>(v >> 8);
+                row[2 * x + 1] = static_cast<uint8_t>(v);
             }
         } else {
             uint8_t* row = data + y * width * 4;
             interleaveFloatRow(row, planes.data(), width);
             std::copy(planes.begin(), planes.end(), row);
-            for (size_t x = width * 4; x-- > 1;) row[x] = uint8_t(row[x] - row[x - 1]);
+            for (size_t x = width * 4; x-- > 1;) row[x] = static_cast<uint8_t>(row[x] - row[x - 1]);
         }
     }
 }
