@@ -94,12 +94,13 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(root / "images");
     const RgbaImage picture = smallPicture();
     std::vector<std::pair<std::string, Bytes>> bmps = {
-        {"bits1.bmp", handMadeBmp(1, 9, 3, true)},   {"bits4.bmp", handMadeBmp(4, 5, 2, false)},
-        {"bits8.bmp", handMadeBmp(8, 3, 3, true)},   {"bits24.bmp", handMadeBmp(24, 3, 2, true)},
+        {"bits1.bmp", handMadeBmp(1, 9, 3, true)},    {"bits4.bmp", handMadeBmp(4, 5, 2, false)},
+        {"bits8.bmp", handMadeBmp(8, 3, 3, true)},    {"bits24.bmp", handMadeBmp(24, 3, 2, true)},
         {"bits32.bmp", handMadeBmp(32, 2, 2, false)}, {"fields32.bmp", encodeBmp(picture)},
     };
     bool ok = true;
-    for (const auto& [name, data] : bmps) ok = write(root / "bmp" / name, data) && write(root / "images" / name, data) && ok;
+    for (const auto& [name, data] : bmps)
+        ok = write(root / "bmp" / name, data) && write(root / "images" / name, data) && ok;
     ok = write(root / "images" / "small.png", encodePng(picture)) && ok;
     ok = write(root / "images" / "small.jpg", encodeJpeg(picture)) && ok;
     ok = write(root / "images" / "small.tif", encodeTiff(picture)) && ok;

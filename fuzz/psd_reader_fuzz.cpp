@@ -29,7 +29,8 @@ NewLayer smallLayer(const Document& doc) {
 // Every merged row, one at a time, as the program reads documents of any size.
 void readMergedImage(const Document& doc) {
     uint64_t checksum = 0;
-    doc.streamMergedRows(doc.channelCount(), [&](uint16_t, uint32_t, const uint8_t* samples) { checksum += samples[0]; });
+    doc.streamMergedRows(doc.channelCount(),
+                         [&](uint16_t, uint32_t, const uint8_t* samples) { checksum += samples[0]; });
     (void)checksum;
 }
 

@@ -23,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
     }
     static const std::filesystem::path name = "fuzz input";
-    ChannelGeometry g{uint64_t(data[2] % 64), uint64_t(data[3] % 64), (data[1] & 0x30) == 0x10 ? 16 : (data[1] & 0x30) == 0x20 ? 32 : 8,
+    ChannelGeometry g{uint64_t(data[2] % 64), uint64_t(data[3] % 64),
+                      (data[1] & 0x30) == 0x10   ? 16
+                      : (data[1] & 0x30) == 0x20 ? 32
+                                                 : 8,
                       (data[1] & 0x40) != 0, 1u << 20};
     std::vector<uint8_t> channel{0, 1};
     channel.insert(channel.end(), data + 4, data + size);

@@ -65,7 +65,8 @@ void checkLayerChannel(const Case& c, const std::vector<uint8_t>& stream) {
     channel.insert(channel.end(), stream.begin(), stream.end());
     const ChannelGeometry g{c.width, c.height, c.depth, false, 1u << 22};
     try {
-        std::vector<uint8_t> decoded = decodeLayerChannel(ByteCursor(channel.data(), 0, channel.size(), name, "fuzz"), g);
+        std::vector<uint8_t> decoded =
+            decodeLayerChannel(ByteCursor(channel.data(), 0, channel.size(), name, "fuzz"), g);
         if (c.damage == Damage::None && decoded != nativeSamples(c)) __builtin_trap();
         if (mustBeRefused(c)) __builtin_trap();
     } catch (const Error&) {

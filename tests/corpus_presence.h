@@ -19,10 +19,10 @@ inline bool corpusIsRequired() {
 }  // namespace stampwell::testing
 
 // Ends the current test when `folderIsMissing`: a failure under CI=true, a skip elsewhere.
-#define REQUIRE_CORPUS(folderIsMissing, where)                                                 \
-    if (folderIsMissing) {                                                                     \
-        if (::stampwell::testing::corpusIsRequired())                                          \
-            GTEST_FAIL() << "the shared corpus is missing (CI=true): " << (where);            \
-        else                                                                                   \
-            GTEST_SKIP() << "the shared corpus is absent: " << (where);                        \
+#define REQUIRE_CORPUS(folderIsMissing, where)                                     \
+    if (folderIsMissing) {                                                         \
+        if (::stampwell::testing::corpusIsRequired())                              \
+            GTEST_FAIL() << "the shared corpus is missing (CI=true): " << (where); \
+        else                                                                       \
+            GTEST_SKIP() << "the shared corpus is absent: " << (where);            \
     }

@@ -1,8 +1,8 @@
 #include "document_generator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -45,10 +45,12 @@ std::vector<uint8_t> noisyChannel(const GeneratedDocument& s, uint64_t seed, boo
     std::vector<uint8_t> encoded;
     for (uint32_t y = 0; y < s.height; ++y) {
         // Mostly flat runs with noisy stretches, like a textured layer.
-        for (uint64_t x = 0; x < rowBytes; ++x) row[x] = int((x / 64 + y / 16) % 3) < s.noisyThirds ? noise.next() : uint8_t(seed * 40);
+        for (uint64_t x = 0; x < rowBytes; ++x)
+            row[x] = int((x / 64 + y / 16) % 3) < s.noisyThirds ? noise.next() : uint8_t(seed * 40);
         encoded.clear();
         packBitsRow(row.data(), row.size(), encoded);
-        s.psb ? storeU32(&out[2 + y * 4], uint32_t(encoded.size())) : storeU16(&out[2 + y * 2], uint16_t(encoded.size()));
+        s.psb ? storeU32(&out[2 + y * 4], uint32_t(encoded.size()))
+              : storeU16(&out[2 + y * 2], uint16_t(encoded.size()));
         out.insert(out.end(), encoded.begin(), encoded.end());
     }
     return out;
@@ -100,8 +102,10 @@ void writeMerged(const GeneratedDocument& s, std::ofstream& file) {
     std::vector<uint8_t> out{0, uint8_t(rle ? 1 : 0)};
     const uint64_t countWidth = s.psb ? 4 : 2;
     if (rle)
-        for (auto& p : planes) out.insert(out.end(), p.begin() + 2, p.begin() + 2 + std::ptrdiff_t(s.height * countWidth));
-    for (auto& p : planes) out.insert(out.end(), p.begin() + 2 + std::ptrdiff_t(rle ? s.height * countWidth : 0), p.end());
+        for (auto& p : planes)
+            out.insert(out.end(), p.begin() + 2, p.begin() + 2 + std::ptrdiff_t(s.height * countWidth));
+    for (auto& p : planes)
+        out.insert(out.end(), p.begin() + 2 + std::ptrdiff_t(rle ? s.height * countWidth : 0), p.end());
     file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
 }
 

@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
         {"RGB 16-bit PSD, twice as large", {false, 16, 2100, 1600, 8}},
         {"RGB 8-bit PSB", {true, 8, 3000, 1600, 8}},
     };
-    std::printf("%-32s %8s %8s %8s %6s %9s %9s %6s %9s\n", "document", "MB", "cp s", "stamp s", "ratio",
-                "cp cpu s", "stamp cpu", "ratio", "peak MiB");
+    std::printf("%-32s %8s %8s %8s %6s %9s %9s %6s %9s\n", "document", "MB", "cp s", "stamp s", "ratio", "cp cpu s",
+                "stamp cpu", "ratio", "peak MiB");
     int failures = 0;
     for (const Case& c : cases) {
         auto in = folder / (std::string("in") + (c.spec.psb ? ".psb" : ".psd"));

@@ -38,10 +38,14 @@ Options parse(const QStringList& arguments) {
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
         const QString& name = arguments[i];
         const QString& value = arguments[i + 1];
-        if (name == "--folders") options.folders = value.toInt();
-        else if (name == "--files-per-folder") options.filesPerFolder = value.toInt();
-        else if (name == "--rounds") options.rounds = value.toInt();
-        else if (name == "--keep") options.keep = value;
+        if (name == "--folders")
+            options.folders = value.toInt();
+        else if (name == "--files-per-folder")
+            options.filesPerFolder = value.toInt();
+        else if (name == "--rounds")
+            options.rounds = value.toInt();
+        else if (name == "--keep")
+            options.keep = value;
     }
     options.folders = std::max(options.folders, 1);
     options.filesPerFolder = std::max(options.filesPerFolder, 1);
@@ -107,8 +111,8 @@ ScanResult timeScan(const QString& root) {
     bench::CountingEventPump events;
     bench::NoEditor editor;
     bench::KeptReports reports;
-    kernel::Services services{settings, fileSystem, messages, dialogs, picker, shell,
-                           pointer,  events,     editor,   reports, QString()};
+    kernel::Services services{settings, fileSystem, messages, dialogs, picker,   shell,
+                              pointer,  events,     editor,   reports, QString()};
     filelist::FileList list;
     QElapsedTimer timer;
     timer.start();
@@ -163,7 +167,8 @@ int main(int argc, char* argv[]) {
         scanSeconds.push_back(scan.seconds);
     }
     const double scanMedian = median(scanSeconds), findMedian = median(findSeconds);
-    std::printf("find -iname '*.psd': median %.3f s over %d rounds, %d paths\n", findMedian, options.rounds, find.lines);
+    std::printf("find -iname '*.psd': median %.3f s over %d rounds, %d paths\n", findMedian, options.rounds,
+                find.lines);
     std::printf("scan (walk + list + open): median %.3f s over %d rounds, %d entries, %lld event points, %zu reports\n",
                 scanMedian, options.rounds, scan.entries, scan.eventPoints, scan.reports);
     std::printf("scan / find: %.2f (goal: at most 3.00)\n", scanMedian / findMedian);

@@ -7,9 +7,9 @@ namespace stampwell::cli {
 
 namespace {
 
-const std::array<const char*, 9> kPlacementNames = {
-    "upper-left",  "upper-middle",  "upper-right",  "middle-left", "middle-middle",
-    "middle-right", "bottom-left", "bottom-middle", "bottom-right"};
+const std::array<const char*, 9> kPlacementNames = {"upper-left",  "upper-middle",  "upper-right",
+                                                    "middle-left", "middle-middle", "middle-right",
+                                                    "bottom-left", "bottom-middle", "bottom-right"};
 
 std::optional<int> parseJobs(const QString& text) {
     bool ok = false;
@@ -195,7 +195,8 @@ std::optional<Shard> parseShard(const QString& text) {
 
 QStringList entriesOfShard(const QStringList& entries, Shard shard) {
     QStringList kept;
-    for (qsizetype position = shard.index; position < entries.size(); position += shard.count) kept << entries[position];
+    for (qsizetype position = shard.index; position < entries.size(); position += shard.count)
+        kept << entries[position];
     return kept;
 }
 

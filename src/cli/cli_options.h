@@ -25,7 +25,7 @@ struct CliOptions {
     bool version = false;
     QStringList paths;
     std::optional<QString> pathListFile;  // "-" for standard input
-    qsizetype pathListAt = 0;              // the list's names stand among `paths` from this position
+    qsizetype pathListAt = 0;             // the list's names stand among `paths` from this position
     bool nulSeparated = false;
     Shard shard;
 };

@@ -54,8 +54,9 @@ std::optional<QString> resolveRelativeArguments(CliOptions& options, QStringList
     for (QString* argument : arguments) {
         if (!isRelative(*argument)) continue;
         if (!folder.path)
-            return QStringLiteral("the current folder cannot be determined (%1), so '%2' cannot be found; "
-                                  "give full paths or change to another folder")
+            return QStringLiteral(
+                       "the current folder cannot be determined (%1), so '%2' cannot be found; "
+                       "give full paths or change to another folder")
                 .arg(folder.whyUnknown, *argument);
         *argument = against(*folder.path, *argument);
     }

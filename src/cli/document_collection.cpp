@@ -18,9 +18,7 @@ public:
 };
 
 // The folder picker hands over a full path without a final separator (the root keeps its "/").
-QString asPickedFolder(const QString& argument) {
-    return QDir::cleanPath(QDir::current().absoluteFilePath(argument));
-}
+QString asPickedFolder(const QString& argument) { return QDir::cleanPath(QDir::current().absoluteFilePath(argument)); }
 
 void addFolder(const QString& folder, platform::FileSystem& fileSystem, kernel::FailureReporter& reporter,
                filelist::FileList& list) {
@@ -30,7 +28,8 @@ void addFolder(const QString& folder, platform::FileSystem& fileSystem, kernel::
         trap.line(50, [&] {
             filelist::getSubDirectories2016(filelist::ScanContext{fileSystem, events, reporter}, folders, true);
         });
-        filelist::addDocumentsOfFolders(fileSystem, list, folders, QStringLiteral("*.psd"), filelist::runUnderTrap(trap));
+        filelist::addDocumentsOfFolders(fileSystem, list, folders, QStringLiteral("*.psd"),
+                                        filelist::runUnderTrap(trap));
     });
 }
 

@@ -14,8 +14,8 @@ QStringList splitPathList(const QByteArray& bytes, bool nulSeparated) {
 
 PathListRead readPathList(const QString& source, bool nulSeparated) {
     QFile file(source);
-    const bool opened = source == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                     : file.open(QIODevice::ReadOnly);
+    const bool opened =
+        source == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
     if (!opened) return {std::nullopt, QStringLiteral("cannot read %1: %2").arg(source, file.errorString())};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

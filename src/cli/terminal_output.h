@@ -39,7 +39,8 @@ private:
 // however many workers or documents give it.
 class TerminalObserver : public job::RunObserver, public kernel::FailureReporter, public platform::EditorNotices {
 public:
-    TerminalObserver(ProgressLine& progress, int total, bool quiet) : progress_(progress), total_(total), quiet_(quiet) {}
+    TerminalObserver(ProgressLine& progress, int total, bool quiet)
+        : progress_(progress), total_(total), quiet_(quiet) {}
 
     void showMessage(job::MessageKind kind, const QString& text) override;
     void reportFailure(const Failure& failure, const QString& location, int line) override;

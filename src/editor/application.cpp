@@ -103,8 +103,8 @@ platform::DocumentHandle EmbeddedApplication::open(const std::string& path) {
 
 void EmbeddedApplication::setActiveDocument(const platform::DocumentHandle& document) {
     ApplicationState& s = state();
-    auto it = std::find_if(s.documents.begin(), s.documents.end(),
-                           [&](const auto& d) { return d.get() == document.get(); });
+    auto it =
+        std::find_if(s.documents.begin(), s.documents.end(), [&](const auto& d) { return d.get() == document.get(); });
     if (!document || it == s.documents.end()) throw editorError("The document is not open in this editor");
     s.activeDocument = *it;
 }

@@ -81,9 +81,7 @@ public:
     }
 
 private:
-    static bool unnamedFilesUnsupported(int error) {
-        return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-    }
+    static bool unnamedFilesUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
     void createNamed() {
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -162,8 +160,7 @@ std::string saveFailureReason(int error) {
     }
 }
 
-void saveAtomically(const std::string& target, const std::function<void(int)>& writeContent,
-                    const SaveFaults& faults) {
+void saveAtomically(const std::string& target, const std::function<void(int)>& writeContent, const SaveFaults& faults) {
     if (target.empty()) throw FileFailure(failure_number::EditorFailure, "Cannot save: the path is empty");
     if (target.back() == '/') throw fileError("Cannot save", target, saveFailureReason(EISDIR));
     prepareEditorForSaving();

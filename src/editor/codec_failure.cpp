@@ -12,8 +12,8 @@ std::string otherFile(const psd::Error& error, const std::string& path) {
 std::string reasonOf(const psd::Error& error, const std::string& path) {
     const std::string other = otherFile(error, path);
     if (!error.offset()) return other.empty() ? error.problem() : other + ": " + error.problem();
-    return "truncated or damaged PSD data" + (other.empty() ? std::string() : " in " + other) + " (" +
-           error.section() + ", byte " + std::to_string(*error.offset()) + ": " + error.problem() + ")";
+    return "truncated or damaged PSD data" + (other.empty() ? std::string() : " in " + other) + " (" + error.section() +
+           ", byte " + std::to_string(*error.offset()) + ": " + error.problem() + ")";
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ public:
 
     void start(const Raster& base) {
         for (int c = 0; c <= colours_ && c < base.planeCount(); ++c)
-            for (std::size_t i = 0; i < base.pixelCount(); ++i) planes_[static_cast<std::size_t>(c)][i] = base.sample(c, i);
+            for (std::size_t i = 0; i < base.pixelCount(); ++i)
+                planes_[static_cast<std::size_t>(c)][i] = base.sample(c, i);
     }
 
     void blend(const PlacedPixels& layer, float opacity) {
@@ -35,9 +36,12 @@ public:
             for (int x = x0; x < x1; ++x) {
                 const std::size_t src = static_cast<std::size_t>(y - layer.top) * static_cast<std::size_t>(px.width()) +
                                         static_cast<std::size_t>(x - layer.left);
-                float a = (hasAlpha ? std::clamp(px.sample(colours_, src), 0.0f, 1.0f) : 1.0f) * opacity * maskAt(layer, x, y);
+                float a = (hasAlpha ? std::clamp(px.sample(colours_, src), 0.0f, 1.0f) : 1.0f) * opacity *
+                          maskAt(layer, x, y);
                 if (a <= 0.0f) continue;
-                blendPixel(static_cast<std::size_t>(y) * static_cast<std::size_t>(info_.width) + static_cast<std::size_t>(x), px, src, a);
+                blendPixel(
+                    static_cast<std::size_t>(y) * static_cast<std::size_t>(info_.width) + static_cast<std::size_t>(x),
+                    px, src, a);
             }
         }
     }
@@ -45,7 +49,8 @@ public:
     Raster result() const {
         Raster out(info_.width, info_.height, info_.depth, colours_ + 1);
         for (int c = 0; c <= colours_; ++c)
-            for (std::size_t i = 0; i < out.pixelCount(); ++i) out.setSample(c, i, planes_[static_cast<std::size_t>(c)][i]);
+            for (std::size_t i = 0; i < out.pixelCount(); ++i)
+                out.setSample(c, i, planes_[static_cast<std::size_t>(c)][i]);
         return out;
     }
 
@@ -60,7 +65,8 @@ private:
         const LayerMask& m = *layer.mask;
         const int mx = x - m.left, my = y - m.top;
         if (mx < 0 || my < 0 || mx >= m.pixels.width() || my >= m.pixels.height()) return m.outsideValue;
-        return m.pixels.sample(0, static_cast<std::size_t>(my) * static_cast<std::size_t>(m.pixels.width()) + static_cast<std::size_t>(mx));
+        return m.pixels.sample(0, static_cast<std::size_t>(my) * static_cast<std::size_t>(m.pixels.width()) +
+                                      static_cast<std::size_t>(mx));
     }
 
     void blendPixel(std::size_t dst, const Raster& px, std::size_t src, float a) {
@@ -89,7 +95,8 @@ void compositeChildren(const LayerNode& group, float opacity, FloatCanvas& canva
         }
         const float alpha = opacity * node.opacity * node.fill;
         if (node.inMemory()) {
-            if (!node.pixels.empty()) canvas.blend(node.left, node.top, node.pixels, node.mask ? &*node.mask : nullptr, alpha);
+            if (!node.pixels.empty())
+                canvas.blend(node.left, node.top, node.pixels, node.mask ? &*node.mask : nullptr, alpha);
         } else if (source) {
             if (auto pixels = source->layerPixels(node)) canvas.blend(*pixels, alpha);
         }
@@ -101,7 +108,8 @@ void compositeChildren(const LayerNode& group, float opacity, FloatCanvas& canva
 void blendOnto(Raster& canvas, ColorMode mode, const LayerNode& layer, float opacity) {
     if (!layer.visible) return;
     if (layer.isGroup) {
-        for (auto it = layer.children.rbegin(); it != layer.children.rend(); ++it) blendOnto(canvas, mode, **it, opacity * layer.opacity);
+        for (auto it = layer.children.rbegin(); it != layer.children.rend(); ++it)
+            blendOnto(canvas, mode, **it, opacity * layer.opacity);
         return;
     }
     const Raster& px = layer.pixels;
@@ -109,11 +117,14 @@ void blendOnto(Raster& canvas, ColorMode mode, const LayerNode& layer, float opa
     if (px.empty() || px.planeCount() <= colours || canvas.planeCount() <= colours) return;
     const float scale = opacity * layer.opacity * layer.fill;
     const int x0 = std::max(0, layer.left), y0 = std::max(0, layer.top);
-    const int x1 = std::min(canvas.width(), layer.left + px.width()), y1 = std::min(canvas.height(), layer.top + px.height());
+    const int x1 = std::min(canvas.width(), layer.left + px.width()),
+              y1 = std::min(canvas.height(), layer.top + px.height());
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const std::size_t s = static_cast<std::size_t>(y - layer.top) * static_cast<std::size_t>(px.width()) + static_cast<std::size_t>(x - layer.left);
-            const std::size_t d = static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.width()) + static_cast<std::size_t>(x);
+            const std::size_t s = static_cast<std::size_t>(y - layer.top) * static_cast<std::size_t>(px.width()) +
+                                  static_cast<std::size_t>(x - layer.left);
+            const std::size_t d =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.width()) + static_cast<std::size_t>(x);
             const float a = std::clamp(px.sample(colours, s), 0.0f, 1.0f) * scale;
             if (a <= 0.0f) continue;
             const float below = canvas.sample(colours, d);

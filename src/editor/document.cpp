@@ -57,7 +57,9 @@ EmbeddedDocument::~EmbeddedDocument() = default;
 
 namespace {
 
-bool looksLikePsd(const Bytes& head) { return head.size() >= 4 && head[0] == '8' && head[1] == 'B' && head[2] == 'P' && head[3] == 'S'; }
+bool looksLikePsd(const Bytes& head) {
+    return head.size() >= 4 && head[0] == '8' && head[1] == 'B' && head[2] == 'P' && head[3] == 'S';
+}
 
 // Enough for every signature detectImageFileFormat looks at: a BMP is only taken as one when its
 // head reaches the picture size (26 bytes), so 16 bytes left BMP files unopenable.
@@ -65,7 +67,8 @@ Bytes firstBytes(const std::string& path) { return readFileHead(path, 32); }
 
 }  // namespace
 
-std::shared_ptr<EmbeddedDocument> EmbeddedDocument::open(const std::string& path, const std::shared_ptr<ApplicationState>& app) {
+std::shared_ptr<EmbeddedDocument> EmbeddedDocument::open(const std::string& path,
+                                                         const std::shared_ptr<ApplicationState>& app) {
     auto document = std::make_shared<EmbeddedDocument>(path, app);
     const Bytes head = firstBytes(path);
     if (head.empty()) throw fileError("Cannot open", path, "the file is empty");
@@ -74,7 +77,8 @@ std::shared_ptr<EmbeddedDocument> EmbeddedDocument::open(const std::string& path
         return document;
     }
     const auto format = detectImageFileFormat(head);
-    if (!format) throw fileError("Cannot open", path, "not a known image format (PSD, PSB, PNG, JPEG, TIFF, BMP, GIF or WebP)");
+    if (!format)
+        throw fileError("Cannot open", path, "not a known image format (PSD, PSB, PNG, JPEG, TIFF, BMP, GIF or WebP)");
     try {
         document->openImageFile(decodeImageFile(*format, readWholeFile(path, ImageLimits::current().maxFileBytes())));
     } catch (const FileFailure&) {
@@ -128,8 +132,9 @@ void EmbeddedDocument::openPsd() {
 void EmbeddedDocument::reopenSource() {
     const auto id = identityOf(path_);
     if (!id || FileIdentity{id->first, id->second} != sourceIdentity_)
-        throw editorError("the document's file '" + path_ +
-                          "' was replaced since it was opened, so its new layer cannot be saved again at another place");
+        throw editorError(
+            "the document's file '" + path_ +
+            "' was replaced since it was opened, so its new layer cannot be saved again at another place");
     source_ = psd::Document::open(path_);
     handed_.reset();
 }
@@ -237,17 +242,19 @@ void EmbeddedDocument::renameLayer(const LayerNodePtr& node, const std::string& 
     node->renamed = true;
 }
 
-void EmbeddedDocument::moveLayer(const LayerNodePtr& node, const LayerNodePtr& relativeTo, platform::LayerPlacement placement) {
+void EmbeddedDocument::moveLayer(const LayerNodePtr& node, const LayerNodePtr& relativeTo,
+                                 platform::LayerPlacement placement) {
     checkOpen();
     if (placement != platform::LayerPlacement::Before)
-        throw Failure(failure_number::InvalidProcedureCall,
-                      "Move supports placing before a layer (3) only, not " + std::to_string(static_cast<int>(placement)));
+        throw Failure(failure_number::InvalidProcedureCall, "Move supports placing before a layer (3) only, not " +
+                                                                std::to_string(static_cast<int>(placement)));
     if (node == relativeTo) return;
     if (isWithin(relativeTo.get(), node.get())) throw editorError("A group cannot be moved into itself");
     auto parent = relativeTo->parent.lock();
     if (!parent) throw editorError("The layer no longer exists");
     auto oldParent = node->parent.lock();
-    const bool alreadyAbove = oldParent == parent && indexInParent(*parent, node.get()) + 1 == indexInParent(*parent, relativeTo.get());
+    const bool alreadyAbove =
+        oldParent == parent && indexInParent(*parent, node.get()) + 1 == indexInParent(*parent, relativeTo.get());
     if (alreadyAbove) return;
     if (mirrorsSource() && !node->inMemory())
         throw editorError("Cannot move the layer '" + node->name + "' of '" + path_ +
@@ -266,7 +273,8 @@ void EmbeddedDocument::discard() {
     active_.reset();
     if (auto app = app_.lock()) {
         auto& docs = app->documents;
-        docs.erase(std::remove_if(docs.begin(), docs.end(), [this](const auto& d) { return d.get() == this; }), docs.end());
+        docs.erase(std::remove_if(docs.begin(), docs.end(), [this](const auto& d) { return d.get() == this; }),
+                   docs.end());
     }
 }
 

@@ -27,10 +27,10 @@ struct SelectionBounds {
 // size puts its top-left corner exactly at the selection's first point.
 std::pair<int, int> pastePosition(const SelectionBounds& selection, int width, int height);
 
-class EmbeddedDocument : public platform::EditorDocument,
-                         public std::enable_shared_from_this<EmbeddedDocument> {
+class EmbeddedDocument : public platform::EditorDocument, public std::enable_shared_from_this<EmbeddedDocument> {
 public:
-    static std::shared_ptr<EmbeddedDocument> open(const std::string& path, const std::shared_ptr<ApplicationState>& app);
+    static std::shared_ptr<EmbeddedDocument> open(const std::string& path,
+                                                  const std::shared_ptr<ApplicationState>& app);
 
     platform::EditorLayers& layers() override;
     platform::LayerHandle activeLayer() override;
@@ -107,7 +107,7 @@ private:
     int height_ = 0;
     double resolution_ = 72.0;
     std::unique_ptr<psd::Document> source_;
-    bool detached_ = false;       // no longer mirrors its source file (flattened)
+    bool detached_ = false;  // no longer mirrors its source file (flattened)
     bool sourceIsPsb_ = false;
     FileIdentity sourceIdentity_;
     std::optional<HandedLayer> handed_;

@@ -18,7 +18,8 @@ std::pair<int, int> pastePosition(const SelectionBounds& selection, int width, i
     const double left = std::floor(centreX - width / 2.0 + 0.5);
     const double top = std::floor(centreY - height / 2.0 + 0.5);
     // Layer bounds are 32-bit in the file; keep every edge of a pasted layer well inside that.
-    if (std::abs(left) > 1e8 || std::abs(top) > 1e8) throw editorError("The selection lies too far outside the document");
+    if (std::abs(left) > 1e8 || std::abs(top) > 1e8)
+        throw editorError("The selection lies too far outside the document");
     return {static_cast<int>(left), static_cast<int>(top)};
 }
 
@@ -32,7 +33,8 @@ void EmbeddedDocument::select(const platform::Region& region) {
     if (region.empty()) throw Failure(failure_number::InvalidProcedureCall, "The selection region has no points");
     SelectionBounds bounds{region[0].first, region[0].second, region[0].first, region[0].second};
     for (const auto& [x, y] : region) {
-        if (!std::isfinite(x) || !std::isfinite(y)) throw Failure(failure_number::InvalidProcedureCall, "The selection region holds an invalid point");
+        if (!std::isfinite(x) || !std::isfinite(y))
+            throw Failure(failure_number::InvalidProcedureCall, "The selection region holds an invalid point");
         bounds.left = std::min(bounds.left, x);
         bounds.right = std::max(bounds.right, x);
         bounds.top = std::min(bounds.top, y);
@@ -52,15 +54,19 @@ Raster cropPlaced(const PlacedPixels& placed, int left, int top, int width, int 
         for (int x = 0; x < width; ++x) {
             const int sx = left + x - placed.left, sy = top + y - placed.top;
             if (sx < 0 || sy < 0 || sx >= src.width() || sy >= src.height()) continue;
-            const std::size_t s = static_cast<std::size_t>(sy) * static_cast<std::size_t>(src.width()) + static_cast<std::size_t>(sx);
-            const std::size_t d = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            const std::size_t s =
+                static_cast<std::size_t>(sy) * static_cast<std::size_t>(src.width()) + static_cast<std::size_t>(sx);
+            const std::size_t d =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
             for (int c = 0; c < colours; ++c) out.setSample(c, d, src.sample(c, s));
             float alpha = hasAlpha ? src.sample(colours, s) : 1.0f;
             if (placed.mask) {
                 const LayerMask& m = *placed.mask;
                 const int mx = left + x - m.left, my = top + y - m.top;
                 const bool inside = mx >= 0 && my >= 0 && mx < m.pixels.width() && my < m.pixels.height();
-                alpha *= inside ? m.pixels.sample(0, static_cast<std::size_t>(my) * static_cast<std::size_t>(m.pixels.width()) + static_cast<std::size_t>(mx))
+                alpha *= inside ? m.pixels.sample(
+                                      0, static_cast<std::size_t>(my) * static_cast<std::size_t>(m.pixels.width()) +
+                                             static_cast<std::size_t>(mx))
                                 : m.outsideValue;
             }
             out.setSample(colours, d, alpha);
@@ -74,7 +80,8 @@ Raster cropPlaced(const PlacedPixels& placed, int left, int top, int width, int 
 RgbaImage EmbeddedDocument::activePixelsInSelection() const {
     auto node = active_.lock();
     if (!node) throw editorError("Cannot copy: the document '" + path_ + "' has no layers");
-    const SelectionBounds s = selection_.value_or(SelectionBounds{0, 0, static_cast<double>(width_), static_cast<double>(height_)});
+    const SelectionBounds s =
+        selection_.value_or(SelectionBounds{0, 0, static_cast<double>(width_), static_cast<double>(height_)});
     const int left = std::max(0, static_cast<int>(std::floor(s.left)));
     const int top = std::max(0, static_cast<int>(std::floor(s.top)));
     const int right = std::min(width_, static_cast<int>(std::ceil(s.right)));
@@ -107,9 +114,7 @@ void EmbeddedDocument::copy() {
     }
 }
 
-std::string EmbeddedDocument::layerDefaultName() const {
-    return "Layer " + std::to_string(allNodes(root_).size() + 1);
-}
+std::string EmbeddedDocument::layerDefaultName() const { return "Layer " + std::to_string(allNodes(root_).size() + 1); }
 
 void EmbeddedDocument::paste() {
     checkOpen();
@@ -119,12 +124,14 @@ void EmbeddedDocument::paste() {
         throw editorError("Cannot paste into '" + path_ + "': " + colorModeName(space_.mode) +
                           " documents cannot hold layers");
     if (mirrorsSource() && pastedCount_ > 0)
-        throw editorError("Cannot paste into '" + path_ + "' again: one new layer per document can be saved into its file");
+        throw editorError("Cannot paste into '" + path_ +
+                          "' again: one new layer per document can be saved into its file");
 
     auto layer = std::make_shared<LayerNode>();
     layer->name = layerDefaultName();
     layer->pixels = app().clipboard->convertedFor(space_, depth_);
-    const SelectionBounds bounds = selection_.value_or(SelectionBounds{0, 0, static_cast<double>(width_), static_cast<double>(height_)});
+    const SelectionBounds bounds =
+        selection_.value_or(SelectionBounds{0, 0, static_cast<double>(width_), static_cast<double>(height_)});
     std::tie(layer->left, layer->top) = pastePosition(bounds, clipboard->width, clipboard->height);
 
     auto active = active_.lock();

@@ -46,8 +46,9 @@ void EmbeddedDocument::tellWhatCompositingLeavesOut() const {
     std::string list;
     for (std::size_t i = 0; i < omitted.size(); ++i)
         list += (i == 0 ? "" : i + 1 == omitted.size() ? " and " : ", ") + omitted[i];
-    notices->notice("'" + path_ + "' was saved without its merged picture, so it is composited from its layers without its " +
-                    list + ": it may look different from what the editor that made it shows");
+    notices->notice("'" + path_ +
+                    "' was saved without its merged picture, so it is composited from its layers without its " + list +
+                    ": it may look different from what the editor that made it shows");
 }
 
 void EmbeddedDocument::replaceWithSingleLayer(const std::string& name) {

@@ -57,7 +57,9 @@ void EmbeddedDocument::saveAs(const std::string& path) {
         } else if (imageFileFormatForExtension(path)) {
             saveAsImageFile(path);
         } else {
-            throw editorError("the extension names no format the editor writes (.psd, .psb, .png, .jpg, .jpeg, .tif, .tiff, .bmp, .gif, .webp)");
+            throw editorError(
+                "the extension names no format the editor writes (.psd, .psb, .png, .jpg, .jpeg, .tif, .tiff, .bmp, "
+                ".gif, .webp)");
         }
     } catch (const psd::Error& error) {
         throw codecFailure("Cannot save", path, error);
@@ -71,7 +73,8 @@ void EmbeddedDocument::saveAs(const std::string& path) {
 void EmbeddedDocument::saveAsPsd(const std::string& path, bool psb) {
     const SaveFaults faults = app().saveFaults;
     if (mirrorsSource()) {
-        saveAtomically(path, [this](int fd) { saveThroughCodec(fd); }, faults);
+        saveAtomically(
+            path, [this](int fd) { saveThroughCodec(fd); }, faults);
         return;
     }
     const Raster merged = compositeVisible();
@@ -87,8 +90,8 @@ void EmbeddedDocument::saveAsPsd(const std::string& path, bool psb) {
     document.merged = &merged;
     const LayerNodePtr active = active_.lock();
     document.target = active.get();
-    saveAtomically(path, [&](int fd) { writeThroughStream(fd, [&](std::ostream& out) { writeNewPsd(out, document); }); },
-                   faults);
+    saveAtomically(
+        path, [&](int fd) { writeThroughStream(fd, [&](std::ostream& out) { writeNewPsd(out, document); }); }, faults);
 }
 
 // The codec streams the original bytes through and adds the pasted layer at its place among the
@@ -111,7 +114,8 @@ void EmbeddedDocument::saveAsImageFile(const std::string& path) {
     RgbaImage image = rasterToRgba(compositeVisible(), space_, true);
     image.resolution = resolution_;
     const Bytes encoded = encodeImageFile(format, image);
-    saveAtomically(path, [&](int fd) { writeAllTo(fd, encoded); }, app().saveFaults);
+    saveAtomically(
+        path, [&](int fd) { writeAllTo(fd, encoded); }, app().saveFaults);
 }
 
 }  // namespace stampwell::editor

@@ -12,7 +12,9 @@ namespace {
 
 class FileDescriptorBuffer : public std::streambuf {
 public:
-    explicit FileDescriptorBuffer(int fd) : fd_(fd), buffer_(1 << 16) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+    explicit FileDescriptorBuffer(int fd) : fd_(fd), buffer_(1 << 16) {
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+    }
     int lastError() const { return error_; }
 
 protected:

@@ -16,16 +16,16 @@ namespace stampwell::editor {
 
 struct LayerMask {
     int left = 0, top = 0;
-    Raster pixels;            // one 8/16/32-bit plane over the rectangle
-    float outsideValue = 0;   // 0..1, what the mask is beyond its rectangle
+    Raster pixels;           // one 8/16/32-bit plane over the rectangle
+    float outsideValue = 0;  // 0..1, what the mask is beyond its rectangle
 };
 
 struct LayerNode {
     std::string name;
     bool isGroup = false;
     bool visible = true;
-    float opacity = 1.0f;   // 0..1
-    float fill = 1.0f;      // 0..1
+    float opacity = 1.0f;  // 0..1
+    float fill = 1.0f;     // 0..1
     bool normalBlending = true;
 
     // The record this node came from (a group's folder record), or none for an in-memory layer.

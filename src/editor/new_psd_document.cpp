@@ -48,8 +48,7 @@ psd::NewRecord newRecord(const Record& record, int colours) {
     out.fillOpacity = node.fill < 1.0f ? byteOf(node.fill) : 255;
     out.visible = node.visible;
     const bool pixels = record.kind == psd::LayerKind::Pixel && !node.pixels.empty();
-    if (pixels)
-        out.bounds = {node.top, node.left, node.top + node.pixels.height(), node.left + node.pixels.width()};
+    if (pixels) out.bounds = {node.top, node.left, node.top + node.pixels.height(), node.left + node.pixels.width()};
     out.channels = recordPlanes(pixels ? &node.pixels : nullptr, colours);
     return out;
 }
@@ -80,7 +79,8 @@ void writeNewPsd(std::ostream& stream, const NewPsdDocument& doc) {
         const bool selectable = records[i].node == doc.target && records[i].kind != psd::LayerKind::GroupEnd;
         if (selectable && !out.selectedRecord && i <= 0xFFFF) out.selectedRecord = static_cast<std::uint16_t>(i);
     }
-    for (int c = 0; c <= colours; ++c) out.merged.push_back({static_cast<std::int16_t>(c < colours ? c : -1), &doc.merged->plane(c)});
+    for (int c = 0; c <= colours; ++c)
+        out.merged.push_back({static_cast<std::int16_t>(c < colours ? c : -1), &doc.merged->plane(c)});
     psd::writeNewDocument(stream, out);
 }
 

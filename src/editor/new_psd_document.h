@@ -18,14 +18,14 @@ namespace stampwell::editor {
 struct NewPsdDocument {
     int width = 0;
     int height = 0;
-    int depth = 8;                       // 8, 16 or 32
-    ColorMode mode = ColorMode::Rgb;     // RGB, Grayscale, CMYK or Lab
-    double resolution = 72.0;            // pixels per inch
+    int depth = 8;                    // 8, 16 or 32
+    ColorMode mode = ColorMode::Rgb;  // RGB, Grayscale, CMYK or Lab
+    double resolution = 72.0;         // pixels per inch
     std::vector<std::uint8_t> iccProfile;
     bool psb = false;
-    LayerNodePtr root;                   // a group whose children are in-memory layers and groups
-    const Raster* merged = nullptr;      // colour planes + transparency over the canvas
-    const LayerNode* target = nullptr;   // the layer to open as the active one, if any
+    LayerNodePtr root;                  // a group whose children are in-memory layers and groups
+    const Raster* merged = nullptr;     // colour planes + transparency over the canvas
+    const LayerNode* target = nullptr;  // the layer to open as the active one, if any
 };
 
 // Throws Failure when a layer is not in memory or the merged picture does not match the document;

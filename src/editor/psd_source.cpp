@@ -219,10 +219,12 @@ Raster readMergedPicture(const psd::Document& document) {
         return gray;
     }
     const int colours = mode == ColorMode::Multichannel ? 1 : colourChannelCount(mode);
-    if (static_cast<int>(planar.channels.size()) < colours) throw editorError("the merged picture lacks colour channels");
+    if (static_cast<int>(planar.channels.size()) < colours)
+        throw editorError("the merged picture lacks colour channels");
     Raster raster(static_cast<int>(planar.width), static_cast<int>(planar.height), document.depth(), 0);
     for (int c = 0; c < colours; ++c) raster.addPlane(planar.channels[static_cast<std::size_t>(c)].samples);
-    const bool transparent = document.mergedHasTransparency() && static_cast<int>(planar.channels.size()) > colourChannelCount(mode);
+    const bool transparent =
+        document.mergedHasTransparency() && static_cast<int>(planar.channels.size()) > colourChannelCount(mode);
     if (transparent && mode != ColorMode::Multichannel) {
         raster.addPlane(planar.channels[static_cast<std::size_t>(colourChannelCount(mode))].samples);
         removeWhiteMatte(raster, mode);

@@ -51,6 +51,7 @@ void Raster::addPlane(std::vector<std::uint8_t> bytes) {
 
 void Raster::removePlane(int index) { planes_.erase(planes_.begin() + index); }
 
-RgbaImage::RgbaImage(int w, int h) : width(w), height(h), pixels(checkedPlaneBytes(w, h, 4 * sizeof(float)) / sizeof(float), 0.0f) {}
+RgbaImage::RgbaImage(int w, int h)
+    : width(w), height(h), pixels(checkedPlaneBytes(w, h, 4 * sizeof(float)) / sizeof(float), 0.0f) {}
 
 }  // namespace stampwell::editor

@@ -57,8 +57,7 @@ std::optional<RegularFile> RegularFile::open(const std::string& path, std::strin
     return RegularFile(fd, static_cast<std::uint64_t>(status.st_size));
 }
 
-RegularFile::RegularFile(RegularFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+RegularFile::RegularFile(RegularFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
 
 RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
     if (this != &other) {

@@ -34,7 +34,8 @@ void addDialogResult(FileList& list, const QString& result) {
         list.addEntry(pieces.front());
         return;
     }
-    for (qsizetype i = 1; i < pieces.size(); ++i) list.addEntry(kernel::normalizePath(pieces.front() + kernel::kSeparator + pieces[i]));
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        list.addEntry(kernel::normalizePath(pieces.front() + kernel::kSeparator + pieces[i]));
 }
 
 }  // namespace

@@ -16,14 +16,12 @@ namespace {
 
 const QString kLocation = QStringLiteral("in Lumetra2021/08/31.AddFolder.GetSubDirectories2016 ");
 
-constexpr int kHiddenSystemFolder = 22;          // directory + hidden + system
-constexpr int kHiddenSystemAliasFolder = 1046;   // the same, reached through a link
+constexpr int kHiddenSystemFolder = 22;         // directory + hidden + system
+constexpr int kHiddenSystemAliasFolder = 1046;  // the same, reached through a link
 
 using IdentitySet = std::set<std::pair<std::uint64_t, std::uint64_t>>;
 
-bool isLeftOut(int attributes) {
-    return attributes == kHiddenSystemFolder || attributes == kHiddenSystemAliasFolder;
-}
+bool isLeftOut(int attributes) { return attributes == kHiddenSystemFolder || attributes == kHiddenSystemAliasFolder; }
 
 bool withinPathLimit(const QString& text) { return QFile::encodeName(text).size() < kernel::kPathLimit; }
 
@@ -113,7 +111,8 @@ private:
         const QList<platform::SubfolderEntry> subfolders = context_.fileSystem.openFolder(folder)->listSubfolders();
         for (const platform::SubfolderEntry& subfolder : subfolders) {
             context_.events.processPendingEvents();
-            if (acceptsSubfolderName(subfolder.name)) appendIfUnseen(folder + subfolder.name + kernel::kSeparator, subfolder, next);
+            if (acceptsSubfolderName(subfolder.name))
+                appendIfUnseen(folder + subfolder.name + kernel::kSeparator, subfolder, next);
         }
     }
 
@@ -154,7 +153,8 @@ private:
 void getSubDirectories2016(ScanContext context, QStringList& folders, bool recurse) {
     IdentitySet seen;
     for (const QString& folder : folders)
-        if (const auto identity = context.fileSystem.folderIdentity(folder)) seen.insert({identity->device, identity->inode});
+        if (const auto identity = context.fileSystem.folderIdentity(folder))
+            seen.insert({identity->device, identity->inode});
     LevelWalk(context, seen).run(folders, recurse);
 }
 

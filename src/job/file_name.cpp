@@ -2,8 +2,6 @@
 
 namespace stampwell::job {
 
-QString fileNameOf(const QString& path, QChar separator) {
-    return path.mid(path.lastIndexOf(separator) + 1);
-}
+QString fileNameOf(const QString& path, QChar separator) { return path.mid(path.lastIndexOf(separator) + 1); }
 
 }  // namespace stampwell::job

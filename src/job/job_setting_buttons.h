@@ -19,7 +19,8 @@ inline const QString kHelpText = QStringLiteral(
 
 // The watermark file through the window's shared open-file dialog; its name is deliberately not
 // cleared first, so a dialog that keeps its name on cancel hands that name back.
-void onChooseWatermarkClicked(kernel::Services& services, platform::CommonDialogState& dialog, kernel::JobControls& controls);
+void onChooseWatermarkClicked(kernel::Services& services, platform::CommonDialogState& dialog,
+                              kernel::JobControls& controls);
 
 // The output folder through the folder picker; Text2 always ends in a separator afterwards.
 void onChooseOutputFolderClicked(kernel::Services& services, kernel::JobControls& controls);

@@ -47,7 +47,8 @@ public:
             for (const HeldReport& report : reports_[next_])
                 observer_.reportFailure(report.failure, report.location, report.line);
             ++next_;
-            if (events_.entryCommitted) events_.entryCommitted(*results_[next_ - 1], next_, static_cast<int>(results_.size()));
+            if (events_.entryCommitted)
+                events_.entryCommitted(*results_[next_ - 1], next_, static_cast<int>(results_.size()));
         }
     }
 

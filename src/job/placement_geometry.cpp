@@ -33,9 +33,7 @@ double position(Anchor anchor, double outer, double inner) {
 
 // Nearest integer with an exact half going to the even neighbour; nothing when outside 16 bits.
 std::optional<std::int16_t> toInt16(double value) {
-    const double rounded = value - std::floor(value) == 0.5
-                               ? 2.0 * std::round(value / 2.0)
-                               : std::round(value);
+    const double rounded = value - std::floor(value) == 0.5 ? 2.0 * std::round(value / 2.0) : std::round(value);
     if (!(rounded >= -32768.0 && rounded <= 32767.0)) return std::nullopt;  // NaN included
     return static_cast<std::int16_t>(rounded);
 }

@@ -42,9 +42,9 @@ QString closingMessage(const std::vector<EntryResult>& entries) {
             QStringLiteral("%1 of %2 %3 not saved:")
                 .arg(unsaved.size())
                 .arg(total)
-                .arg(QString(total == 1 ? QStringLiteral("document was")
-                                        : unsaved.size() == 1 ? QStringLiteral("documents was")
-                                                              : QStringLiteral("documents were")));
+                .arg(QString(total == 1            ? QStringLiteral("document was")
+                             : unsaved.size() == 1 ? QStringLiteral("documents was")
+                                                   : QStringLiteral("documents were")));
     for (int i = 0; i < std::min<int>(kNamesListed, unsaved.size()); ++i) text += kLineBreak + unsaved[i];
     if (unsaved.size() > kNamesListed)
         text += kLineBreak + QStringLiteral("and %1 more.").arg(unsaved.size() - kNamesListed);
@@ -59,7 +59,8 @@ void finishRunDisplay(const RunSummary& summary, RunObserver& observer) {
         trap.line(DefaultPointer, [&] { observer.setPointer(platform::PointerKind::Default); });
         trap.line(ResetProgress, [&] { observer.setProgress(0, QStringLiteral("Progress Bar")); });
         if (summary.status == RunStatus::Completed) {
-            trap.line(ClosingMessage, [&] { observer.showMessage(MessageKind::Closing, closingMessage(summary.entries)); });
+            trap.line(ClosingMessage,
+                      [&] { observer.showMessage(MessageKind::Closing, closingMessage(summary.entries)); });
         }
     });
 }
@@ -91,7 +92,7 @@ RunSummary runWatermarkJob(const RunInputs& inputs, platform::FileSystem& fileSy
 }
 
 RunSummary StartButton::onStartClicked(const RunInputs& inputs, platform::FileSystem& fileSystem,
-                                          platform::ImageEditorFactory& editorFactory, RunObserver& observer) {
+                                       platform::ImageEditorFactory& editorFactory, RunObserver& observer) {
     if (running_) return {};
     running_ = true;
     struct Reset {

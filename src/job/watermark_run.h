@@ -52,7 +52,7 @@ void finishRunDisplay(const RunSummary& summary, RunObserver& observer);
 class StartButton {
 public:
     RunSummary onStartClicked(const RunInputs& inputs, platform::FileSystem& fileSystem,
-                                 platform::ImageEditorFactory& editorFactory, RunObserver& observer);
+                              platform::ImageEditorFactory& editorFactory, RunObserver& observer);
     bool running() const { return running_; }
 
 private:

@@ -108,9 +108,8 @@ EntryResult WatermarkSession::processEntry(int position, RunObserver& observer) 
         const platform::LayerHandle top = target->layers().item(1);
         target->activeLayer()->move(*top, platform::LayerPlacement::Before);
     });
-    steps.step(OutputPath, [&] {
-        result.outputPath = inputs_.outputFolder() + QChar(kPathSeparator) + fileNameOf(result.path);
-    });
+    steps.step(OutputPath,
+               [&] { result.outputPath = inputs_.outputFolder() + QChar(kPathSeparator) + fileNameOf(result.path); });
     if (!steps.failed() && !claims_.mayWrite(position, result.outputPath)) {
         steps.fail(outputTakenFailure(result.path, result.outputPath), SaveDocument);
         result.outcome = EntryOutcome::OutputTaken;

@@ -50,9 +50,7 @@ QStringList listFolderFiles(platform::FolderReader& folder, const QString& patte
 
 namespace {
 
-bool isControlOrQuestionMark(char16_t code) {
-    return code < 32 || (code >= 127 && code <= 159) || code == u'?';
-}
+bool isControlOrQuestionMark(char16_t code) { return code < 32 || (code >= 127 && code <= 159) || code == u'?'; }
 
 }  // namespace
 

@@ -14,9 +14,7 @@ QString collapseDoubledSeparators(QStringView text, QChar separator) {
     return result;
 }
 
-QString leadingRunFor(QChar separator) {
-    return separator == u'\\' ? QStringLiteral("\\\\") : QString(separator);
-}
+QString leadingRunFor(QChar separator) { return separator == u'\\' ? QStringLiteral("\\\\") : QString(separator); }
 
 }  // namespace
 

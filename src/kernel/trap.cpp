@@ -9,8 +9,7 @@ namespace {
 struct ProcedureEnded {};
 }  // namespace
 
-Trap::Trap(FailureReporter& reporter, QString location)
-    : reporter_(reporter), location_(std::move(location)) {}
+Trap::Trap(FailureReporter& reporter, QString location) : reporter_(reporter), location_(std::move(location)) {}
 
 Failure currentFailure() {
     try {
@@ -36,8 +35,7 @@ void Trap::handleCurrentException(int number) {
     reporter_.report(failure, location_, number);
 }
 
-void runTrapped(FailureReporter& reporter, const QString& location,
-                const std::function<void(Trap&)>& body) {
+void runTrapped(FailureReporter& reporter, const QString& location, const std::function<void(Trap&)>& body) {
     Trap trap(reporter, location);
     try {
         body(trap);

@@ -50,8 +50,7 @@ private:
 };
 
 // Runs a trapped procedure body. A variant that ends the procedure ends it quietly here.
-void runTrapped(FailureReporter& reporter, const QString& location,
-                const std::function<void(Trap&)>& body);
+void runTrapped(FailureReporter& reporter, const QString& location, const std::function<void(Trap&)>& body);
 
 // Any exception turned into the program's failure type (foreign exceptions keep their message).
 Failure currentFailure();

@@ -4,9 +4,9 @@
 // defined order (names compared by their upper-case form, then exactly). Tests substitute this where
 // Linux cannot produce a case (a system attribute, a denied listing while running as root).
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 #include <cstdint>
 #include <memory>
 #include <optional>

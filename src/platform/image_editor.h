@@ -17,7 +17,15 @@ namespace stampwell::platform {
 // A selection outline: points (x, y) in pixels; the batch run passes five, the last closing it.
 using Region = std::vector<std::pair<double, double>>;
 
-enum class RulerUnit : int { Pixels = 1, Inches = 2, Centimeters = 3, Millimeters = 4, Points = 5, Picas = 6, Percent = 7 };
+enum class RulerUnit : int {
+    Pixels = 1,
+    Inches = 2,
+    Centimeters = 3,
+    Millimeters = 4,
+    Points = 5,
+    Picas = 6,
+    Percent = 7
+};
 enum class TypeUnit : int { Pixels = 1, Points = 2, Millimeters = 3 };
 enum class DialogMode : int { All = 1, ErrorsOnly = 2, None = 3 };
 // What closing does with a document's unsaved changes. Ask leaves it to the editor, which has no
@@ -48,7 +56,7 @@ class EditorSelection {
 public:
     virtual ~EditorSelection() = default;
     virtual void selectAll() = 0;
-    virtual void copy() = 0;                         // onto the clipboard (see ImageEditorFactory)
+    virtual void copy() = 0;  // onto the clipboard (see ImageEditorFactory)
     virtual void select(const Region& region) = 0;
 };
 
@@ -61,9 +69,9 @@ public:
     virtual void flatten() = 0;
     virtual void mergeVisibleLayers() = 0;
     virtual EditorSelection& selection() = 0;
-    virtual double width() const = 0;                // in the application's ruler unit
+    virtual double width() const = 0;  // in the application's ruler unit
     virtual double height() const = 0;
-    virtual void paste() = 0;                        // the clipboard as a new, active layer
+    virtual void paste() = 0;  // the clipboard as a new, active layer
     virtual void saveAs(const std::string& path) = 0;
     virtual void close(CloseMode mode) = 0;
 };
@@ -86,7 +94,7 @@ public:
     virtual void setDisplayDialogs(DialogMode mode) = 0;
     virtual DocumentHandle open(const std::string& path) = 0;
     virtual void setActiveDocument(const DocumentHandle& document) = 0;
-    virtual void quit() = 0;                         // documents still open are discarded
+    virtual void quit() = 0;  // documents still open are discarded
 };
 
 // What the editor tells its user besides failures: where a result is only an approximation of

@@ -9,8 +9,7 @@ namespace stampwell::platform {
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
-    virtual std::optional<QString> value(const QString& application, const QString& section,
-                                         const QString& key) = 0;
+    virtual std::optional<QString> value(const QString& application, const QString& section, const QString& key) = 0;
     virtual void setValue(const QString& application, const QString& section, const QString& key,
                           const QString& text) = 0;
 };

@@ -19,8 +19,7 @@ public:
     virtual ~MessageBoxes() = default;
     // Modal; a carriage return in `text` starts a new line. An empty caption means the application title.
     virtual MessageAnswer show(const QString& text, const QString& caption = {},
-                               MessageButtons buttons = MessageButtons::Ok,
-                               MessageIcon icon = MessageIcon::None) = 0;
+                               MessageButtons buttons = MessageButtons::Ok, MessageIcon icon = MessageIcon::None) = 0;
 };
 
 // The window's one open-file dialog object. Its properties persist between uses: the watermark
@@ -60,8 +59,8 @@ public:
 class Shell {
 public:
     virtual ~Shell() = default;
-    virtual void openFolder(const QString& path) = 0;       // in the desktop's file manager
-    virtual void openWebAddress(const QString& url) = 0;    // in the desktop's browser
+    virtual void openFolder(const QString& path) = 0;     // in the desktop's file manager
+    virtual void openWebAddress(const QString& url) = 0;  // in the desktop's browser
 };
 
 class WindowPointer {

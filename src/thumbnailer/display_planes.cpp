@@ -13,10 +13,10 @@ namespace {
 
 int shownColourChannels(psd::ColorMode mode) {
     switch (mode) {
-        case psd::ColorMode::Rgb:
-        case psd::ColorMode::Lab: return 3;
-        case psd::ColorMode::Cmyk: return 4;
-        default: return 1;  // Bitmap, Grayscale, Indexed, Duotone and the first Multichannel channel
+    case psd::ColorMode::Rgb:
+    case psd::ColorMode::Lab: return 3;
+    case psd::ColorMode::Cmyk: return 4;
+    default: return 1;  // Bitmap, Grayscale, Indexed, Duotone and the first Multichannel channel
     }
 }
 
@@ -56,25 +56,25 @@ DisplayPlanes::DisplayPlanes(Format format) : format_(std::move(format)) {
 void DisplayPlanes::toUnits(const uint8_t* row, uint32_t width) {
     units_.resize(width);
     switch (format_.depth) {
-        case 1:  // packed, most significant bit first, 1 = black
-            for (uint32_t x = 0; x < width; ++x) units_[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? 0.0f : 1.0f;
-            break;
-        case 8:
-            for (uint32_t x = 0; x < width; ++x) units_[x] = row[x] * (1.0f / 255);
-            break;
-        case 16:
-            for (uint32_t x = 0; x < width; ++x) {
-                uint16_t v;
-                std::memcpy(&v, row + 2 * x, 2);
-                units_[x] = v * (1.0f / 65535);
-            }
-            break;
-        default:
-            for (uint32_t x = 0; x < width; ++x) {
-                float v;
-                std::memcpy(&v, row + 4 * x, 4);
-                units_[x] = std::isfinite(v) ? v : 0.0f;
-            }
+    case 1:  // packed, most significant bit first, 1 = black
+        for (uint32_t x = 0; x < width; ++x) units_[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? 0.0f : 1.0f;
+        break;
+    case 8:
+        for (uint32_t x = 0; x < width; ++x) units_[x] = row[x] * (1.0f / 255);
+        break;
+    case 16:
+        for (uint32_t x = 0; x < width; ++x) {
+            uint16_t v;
+            std::memcpy(&v, row + 2 * x, 2);
+            units_[x] = v * (1.0f / 65535);
+        }
+        break;
+    default:
+        for (uint32_t x = 0; x < width; ++x) {
+            float v;
+            std::memcpy(&v, row + 4 * x, 4);
+            units_[x] = std::isfinite(v) ? v : 0.0f;
+        }
     }
 }
 

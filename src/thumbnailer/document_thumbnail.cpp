@@ -36,7 +36,9 @@ std::optional<psd::RgbPicture> embeddedPicture(const psd::Document& document) {
     for (uint16_t id : {psd::resource_id::Thumbnail, psd::resource_id::OldThumbnail}) {
         std::optional<std::vector<uint8_t>> resource = document.resourceData(id);
         if (!resource) continue;
-        if (auto picture = psd::readThumbnailResource(resource->data(), resource->size(), id == psd::resource_id::OldThumbnail)) return picture;
+        if (auto picture =
+                psd::readThumbnailResource(resource->data(), resource->size(), id == psd::resource_id::OldThumbnail))
+            return picture;
     }
     return std::nullopt;
 }

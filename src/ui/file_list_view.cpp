@@ -73,18 +73,11 @@ bool FileListViewBehaviour::viewportEvent(QEvent* event) {
         carryEntry(move);
         return true;  // the view must not drag-select meanwhile
     }
-    case QEvent::MouseButtonDblClick:
-        filelist::onEntryDoubleClicked(services_.pointer, list_);
-        return true;
+    case QEvent::MouseButtonDblClick: filelist::onEntryDoubleClicked(services_.pointer, list_); return true;
     case QEvent::DragEnter:
-    case QEvent::DragMove:
-        acceptOnlyLocalFiles(static_cast<QDropEvent*>(event));
-        return true;
-    case QEvent::Drop:
-        dropLocalFiles(static_cast<QDropEvent*>(event));
-        return true;
-    default:
-        return false;
+    case QEvent::DragMove: acceptOnlyLocalFiles(static_cast<QDropEvent*>(event)); return true;
+    case QEvent::Drop: dropLocalFiles(static_cast<QDropEvent*>(event)); return true;
+    default: return false;
     }
 }
 

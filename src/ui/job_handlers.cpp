@@ -13,14 +13,14 @@ namespace stampwell::ui {
 
 void connectJobHandlers(MainWindow& window, kernel::Services& services, filelist::FileList& fileList) {
     auto startButton = std::make_shared<job::StartButton>();
-    QObject::connect(window.pushButton(2), &QPushButton::clicked, &window, [&window, &services, &fileList, startButton] {
-        const LiveRunInputs inputs(fileList, window);
-        job::WindowRunObserver observer(services, window);
-        startButton->onStartClicked(inputs, services.fileSystem, services.editorFactory, observer);
-    });
-    QObject::connect(window.pushButton(4), &QPushButton::clicked, &window, [&window, &services] {
-        job::onChooseWatermarkClicked(services, commonDialogOf(window), window);
-    });
+    QObject::connect(window.pushButton(2), &QPushButton::clicked, &window,
+                     [&window, &services, &fileList, startButton] {
+                         const LiveRunInputs inputs(fileList, window);
+                         job::WindowRunObserver observer(services, window);
+                         startButton->onStartClicked(inputs, services.fileSystem, services.editorFactory, observer);
+                     });
+    QObject::connect(window.pushButton(4), &QPushButton::clicked, &window,
+                     [&window, &services] { job::onChooseWatermarkClicked(services, commonDialogOf(window), window); });
     QObject::connect(window.pushButton(7), &QPushButton::clicked, &window,
                      [&window, &services] { job::onChooseOutputFolderClicked(services, window); });
     QObject::connect(window.pushButton(8), &QPushButton::clicked, &window,

@@ -64,8 +64,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 MainWindow::MainWindow(filelist::FileList& fileList, platform::qt::QtWindowPointer& pointer, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      fileList_(fileList),
-      pointer_(pointer) {
+      fileList_(fileList), pointer_(pointer) {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
     paintBackground(*this, Qt::white);
@@ -79,9 +78,10 @@ MainWindow::MainWindow(filelist::FileList& fileList, platform::qt::QtWindowPoint
 
 void MainWindow::buildFrames() {
     watermarkFrame_ = place(new QGroupBox(QStringLiteral("Watermark Image"), this), "Frame4", {120, 3750, 7800, 800});
-    placementFrame_ = place(new QGroupBox(QStringLiteral("Watermark Placement"), this), "Frame2", {120, 4620, 7800, 800});
-    outputFolderFrame_ = place(new QGroupBox(QStringLiteral("Save Results To This Folder"), this), "Frame1",
-                    {120, 5520, 7800, 795});
+    placementFrame_ =
+        place(new QGroupBox(QStringLiteral("Watermark Placement"), this), "Frame2", {120, 4620, 7800, 800});
+    outputFolderFrame_ =
+        place(new QGroupBox(QStringLiteral("Save Results To This Folder"), this), "Frame1", {120, 5520, 7800, 795});
     for (QGroupBox* frame : {outputFolderFrame_, placementFrame_, watermarkFrame_}) paintBackground(*frame, Qt::white);
 }
 
@@ -131,10 +131,10 @@ void MainWindow::applyFonts() {
 }
 
 void MainWindow::applyKeyboardOrder() {
-    const std::array<QWidget*, 16> designed = {
-        listView_,       progressBar_,    placementFrame_,         placementBox_,         watermarkFrame_,         watermarkPathBox_,
-        pushButtons_[3], pushButtons_[0], pushButtons_[2], pushButtons_[1], pushButtons_[4], pushButtons_[5],
-        outputFolderFrame_,         outputFolderBox_,          pushButtons_[6], pushButtons_[7]};
+    const std::array<QWidget*, 16> designed = {listView_,          progressBar_,      placementFrame_, placementBox_,
+                                               watermarkFrame_,    watermarkPathBox_, pushButtons_[3], pushButtons_[0],
+                                               pushButtons_[2],    pushButtons_[1],   pushButtons_[4], pushButtons_[5],
+                                               outputFolderFrame_, outputFolderBox_,  pushButtons_[6], pushButtons_[7]};
     // Frames and the progress bar take no focus; Qt only chains widgets that do.
     QWidget* previous = nullptr;
     for (QWidget* widget : designed) {
@@ -242,7 +242,8 @@ void MainWindow::setProgress(double percent, const QString& text) {
 void MainWindow::watchPointerFeedback() {
     setMouseTracking(true);
     installEventFilter(this);
-    for (QWidget* watched : std::initializer_list<QWidget*>{outputFolderFrame_, placementFrame_, watermarkFrame_, listView_->viewport()}) {
+    for (QWidget* watched :
+         std::initializer_list<QWidget*>{outputFolderFrame_, placementFrame_, watermarkFrame_, listView_->viewport()}) {
         watched->setMouseTracking(true);
         watched->installEventFilter(this);
     }
@@ -251,8 +252,8 @@ void MainWindow::watchPointerFeedback() {
         button->installEventFilter(this);
     }
     // A move over a control must not also count as a move over the frame or window beneath it.
-    for (QWidget* control : std::initializer_list<QWidget*>{listView_, listView_->viewport(), watermarkPathBox_, outputFolderBox_,
-                                                            placementBox_, progressBar_})
+    for (QWidget* control : std::initializer_list<QWidget*>{listView_, listView_->viewport(), watermarkPathBox_,
+                                                            outputFolderBox_, placementBox_, progressBar_})
         control->setAttribute(Qt::WA_NoMousePropagation);
     for (QPushButton* button : pushButtons_) button->setAttribute(Qt::WA_NoMousePropagation);
 }

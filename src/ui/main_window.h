@@ -30,8 +30,8 @@ class MainWindow : public QWidget, public app::StartupWindow, public kernel::Job
 public:
     MainWindow(filelist::FileList& fileList, platform::qt::QtWindowPointer& pointer, QWidget* parent = nullptr);
 
-    QPushButton* pushButton(int number) const;   // PushButton1 to PushButton8
-    QGroupBox* frame(int number) const;          // Frame1, Frame2 or Frame4
+    QPushButton* pushButton(int number) const;  // PushButton1 to PushButton8
+    QGroupBox* frame(int number) const;         // Frame1, Frame2 or Frame4
     QTreeView* listView() const { return listView_; }
     QLineEdit* watermarkPathBox() const { return watermarkPathBox_; }
     QLineEdit* outputFolderBox() const { return outputFolderBox_; }
@@ -66,10 +66,10 @@ public:
     void setProgress(double percent, const QString& text) override;
 
 signals:
-    void placementChosen();        // Combo1's selection changed, by the user or the program
-    void placementTextChanged();   // Combo1's text changed
-    void outputFolderChanged();    // Text2's text changed, by a keystroke or the program
-    void closed();                 // the user closed the window
+    void placementChosen();       // Combo1's selection changed, by the user or the program
+    void placementTextChanged();  // Combo1's text changed
+    void outputFolderChanged();   // Text2's text changed, by a keystroke or the program
+    void closed();                // the user closed the window
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

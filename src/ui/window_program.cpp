@@ -27,11 +27,18 @@ namespace {
 }  // namespace
 
 WindowProgram::WindowProgram()
-    : messages_(nullptr, app::applicationTitle),
-      editorFactory_(editor::makeDefaultEditorFactory()),
-      reporter_(messages_),
-      services_{settings_, fileSystem_, messages_, fileDialogs_, folderPicker_, shell_, pointer_, events_,
-                *editorFactory_, reporter_, QCoreApplication::applicationDirPath()},
+    : messages_(nullptr, app::applicationTitle), editorFactory_(editor::makeDefaultEditorFactory()),
+      reporter_(messages_), services_{settings_,
+                                      fileSystem_,
+                                      messages_,
+                                      fileDialogs_,
+                                      folderPicker_,
+                                      shell_,
+                                      pointer_,
+                                      events_,
+                                      *editorFactory_,
+                                      reporter_,
+                                      QCoreApplication::applicationDirPath()},
       window_(fileList_, pointer_) {
     messages_.setOwner(&window_);
     fileDialogs_.setOwner(&window_);
@@ -52,7 +59,7 @@ void WindowProgram::takePathsOfLaterStarts(platform::qt::QtInstanceLink& link) {
 
 void WindowProgram::start(const QStringList& openedPaths) {
     app::onWindowLoad(services_, window_,
-                   {platform::qt::desktopLocation, app::drawFromTimeOfDay, filelist::recordSampleFiles});
+                      {platform::qt::desktopLocation, app::drawFromTimeOfDay, filelist::recordSampleFiles});
     window_.centreOnScreen();
     window_.show();
     started_ = true;

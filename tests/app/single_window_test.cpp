@@ -41,8 +41,7 @@ TEST(SingleWindow, AStartKeepsTheWindowHandsOverOrGivesUp) {
     } cases[] = {
         {"nobody runs", {true}, {}, 3, app::StartRole::FirstWindow, 0},
         {"a window runs and takes the paths", {false}, {true}, 3, app::StartRole::HandedOver, 0},
-        {"the window is still starting", {false, false, false}, {false, false, true}, 3,
-         app::StartRole::HandedOver, 2},
+        {"the window is still starting", {false, false, false}, {false, false, true}, 3, app::StartRole::HandedOver, 2},
         {"the window ended meanwhile", {false, true}, {false}, 3, app::StartRole::FirstWindow, 1},
         {"the window never answers", {}, {}, 3, app::StartRole::UnlinkedWindow, 4},
     };

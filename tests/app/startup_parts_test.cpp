@@ -75,7 +75,8 @@ TEST(ApplicationTitle, LongNamesLoseWholeWordsUntilTheyFit) {
     ASSERT_EQ(forty.size(), 40);
     EXPECT_EQ(app::applicationTitleFrom(forty), forty);
     EXPECT_EQ(app::applicationTitleFrom(forty + " more words here"), forty);
-    EXPECT_EQ(app::applicationTitleFrom("Stampwell the batch watermark tool 123456"), "Stampwell the batch watermark tool");
+    EXPECT_EQ(app::applicationTitleFrom("Stampwell the batch watermark tool 123456"),
+              "Stampwell the batch watermark tool");
     EXPECT_EQ(app::applicationTitleFrom(QString(45, 'x')), QString(40, 'x'));  // no blank to cut at
 }
 

@@ -41,10 +41,10 @@ inline CliResult runCli(const QStringList& arguments, const QByteArray& input = 
 
 // The independent reader's verdict on stamped documents: one checker process for all of them.
 inline CliResult checkStamped(const QString& watermark, int placement, const QStringList& sourceResultPairs) {
-    return runProgram(QStringLiteral(STAMPWELL_TEST_PYTHON),
-                      QStringList{QStringLiteral(STAMPWELL_STAMP_CHECKER), watermark, QString::number(placement)} +
-                          sourceResultPairs,
-                      300000);
+    return runProgram(
+        QStringLiteral(STAMPWELL_TEST_PYTHON),
+        QStringList{QStringLiteral(STAMPWELL_STAMP_CHECKER), watermark, QString::number(placement)} + sourceResultPairs,
+        300000);
 }
 
 }  // namespace stampwell::testing

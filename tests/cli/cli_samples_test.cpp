@@ -34,7 +34,8 @@ TEST(Cli, StampsTheSamplesIdenticallyWithOneOrTwoWorkers) {
     QDir().mkpath(one);
     QDir().mkpath(two);
     const CliResult first = runCli(QStringList{"-w", watermark, "-o", one, "-p", "middle-right", "-j", "1"} + samples);
-    const CliResult second = runCli(QStringList{"-w", watermark, "-o", two + "/", "-p", "5", "-j", "2", "-q"} + samples);
+    const CliResult second =
+        runCli(QStringList{"-w", watermark, "-o", two + "/", "-p", "5", "-j", "2", "-q"} + samples);
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
     EXPECT_EQ(first.out, "Done.\n");
@@ -92,8 +93,8 @@ TEST(Cli, FailingDocumentsAreReportedAndCounted) {
     const QString sameName = copyFolder + "/" + QFileInfo(samples.front()).fileName();
     ASSERT_TRUE(QFile::copy(samples.front(), sameName));
 
-    const QStringList arguments = QStringList{"-w", watermark, "-o", dir.path(), "-j", "2", samples.front(), broken,
-                                              dir.filePath("missing.psd"), sameName};
+    const QStringList arguments = QStringList{
+        "-w", watermark, "-o", dir.path(), "-j", "2", samples.front(), broken, dir.filePath("missing.psd"), sameName};
     const CliResult result = runCli(arguments);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, QStringLiteral("Done.\n\n3 of 4 documents were not saved:\nbroken.psd\nmissing.psd\n%1\n")

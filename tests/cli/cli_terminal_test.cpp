@@ -38,8 +38,8 @@ QByteArray stderrOnTerminal(const QStringList& arguments, int& exitCode) {
 TEST(CliTerminal, ProgressBarWithFileAndTimeLeftThenCleared) {
     const QString program = QStringLiteral(STAMPWELL_PROGRAM_DIR);
     QTemporaryDir output;
-    const QStringList common = {"-w", program + "/Watermark/watermark.psd", "-o", output.path(), "-j", "1",
-                                program + "/Samples"};
+    const QStringList common = {
+        "-w", program + "/Watermark/watermark.psd", "-o", output.path(), "-j", "1", program + "/Samples"};
     int exitCode = -1;
     const QByteArray shown = stderrOnTerminal(common, exitCode);
     EXPECT_EQ(exitCode, 0);

@@ -74,15 +74,15 @@ TEST(Cli, ChecksPrintTheirMessageAndExitTwo) {
 TEST(Cli, ListKeepsArgumentOrderAndWalksFoldersLikeAddAll) {
     QTemporaryDir dir;
     const QString root = dir.path();
-    for (const char* name : {"given.txt", "tree/b.psd", "tree/A.PSD", "tree/~lock.psd", "tree/.hidden.psd",
-                             "tree/notes.txt", "tree/a.psd.bak", "tree/sub/deep/d.psd", "tree/sub/c.psd",
-                             "tree/other/e.psd", "second/f.psd"})
+    for (const char* name :
+         {"given.txt", "tree/b.psd", "tree/A.PSD", "tree/~lock.psd", "tree/.hidden.psd", "tree/notes.txt",
+          "tree/a.psd.bak", "tree/sub/deep/d.psd", "tree/sub/c.psd", "tree/other/e.psd", "second/f.psd"})
         writeFile(root + "/" + name);
     QDir::setCurrent(root);
 
     const CliResult result = runCli({"--list", "given.txt", "tree/", root + "/second"});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    const QStringList expected = {root + "/given.txt",      root + "/tree/A.PSD",    root + "/tree/b.psd",
+    const QStringList expected = {root + "/given.txt",        root + "/tree/A.PSD",     root + "/tree/b.psd",
                                   root + "/tree/other/e.psd", root + "/tree/sub/c.psd", root + "/tree/sub/deep/d.psd",
                                   root + "/second/f.psd"};
     EXPECT_EQ(result.out, expected.join('\n') + '\n');
@@ -99,8 +99,8 @@ TEST(Cli, ListFileNamesJoinThePathsInOrder) {
                                   root + "/tree/b.psd", root + "/last.psd"};
 
     // The list's names take the option's place among the PATH arguments; folders are walked as PATHs are.
-    const CliResult nul = runCli({"--list", "given.psd", "--files-from", "-", "-0", "last.psd"},
-                                 QByteArray("odd\nname.psd\0tree\0", 19));
+    const CliResult nul =
+        runCli({"--list", "given.psd", "--files-from", "-", "-0", "last.psd"}, QByteArray("odd\nname.psd\0tree\0", 19));
     EXPECT_EQ(nul.exitCode, 0) << nul.err.toStdString();
     EXPECT_EQ(nul.out, expected.join('\n') + '\n');
 

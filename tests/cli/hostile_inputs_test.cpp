@@ -43,10 +43,10 @@ private:
 };
 
 struct RunSetup {
-    QString watermark;            // empty: the bundled watermark
-    QStringList documents;        // given after the one sample that must always be saved
-    QString named;                // what the failure message must name; empty when nothing fails
-    Descriptor currentFolder;     // the folder the run starts in; none: the test's own
+    QString watermark;         // empty: the bundled watermark
+    QStringList documents;     // given after the one sample that must always be saved
+    QString named;             // what the failure message must name; empty when nothing fails
+    Descriptor currentFolder;  // the folder the run starts in; none: the test's own
     QStringList extraArguments;
     QStringList environment;  // NAME=value added to the run's
     QStringList alsoSaved;    // names of the documents saved besides the sample
@@ -246,10 +246,11 @@ TEST(HostileInputs, EachFailsAtOnceNamingItsFileAndTheRestIsSaved) {
         scratch.mkdir("out");
         RunSetup setup;
         c.make(scratch, setup);
-        const QString watermark = setup.watermark.isEmpty() ? QStringLiteral(STAMPWELL_PROGRAM_DIR "/Watermark/watermark.psd")
-                                                            : setup.watermark;
-        const QStringList arguments =
-            QStringList{"-j", "4", "-w", watermark, "-o", output} + setup.extraArguments + QStringList{sample} + setup.documents;
+        const QString watermark = setup.watermark.isEmpty()
+                                      ? QStringLiteral(STAMPWELL_PROGRAM_DIR "/Watermark/watermark.psd")
+                                      : setup.watermark;
+        const QStringList arguments = QStringList{"-j", "4", "-w", watermark, "-o", output} + setup.extraArguments +
+                                      QStringList{sample} + setup.documents;
         const SpawnedRun run = spawnCli(arguments, setup.currentFolder.get(), setup.environment);
 
         ASSERT_TRUE(run.finished) << "still running at the deadline; standard error: " << run.err.toStdString();
@@ -265,8 +266,10 @@ TEST(HostileInputs, EachFailsAtOnceNamingItsFileAndTheRestIsSaved) {
         QStringList written = QDir(output).entryList(QDir::Files | QDir::System | QDir::Hidden);
         const bool watermarkUsable = c.exitCode == 0 || (c.exitCode == 1 && setup.watermark.isEmpty());
         QStringList expected = setup.alsoSaved;
-        if (watermarkUsable) expected << QFileInfo(sample).fileName();
-        else expected.clear();
+        if (watermarkUsable)
+            expected << QFileInfo(sample).fileName();
+        else
+            expected.clear();
         written.sort();
         expected.sort();
         EXPECT_EQ(written, expected);
@@ -288,8 +291,9 @@ TEST(HostileInputs, FourWorkersHoldOneWatermark) {
     scratch.mkdir("out");
     long peakKiB[2] = {};
     for (const int workers : {1, 4}) {
-        const SpawnedRun run = spawnCli(QStringList{"-q", "-j", QString::number(workers), "-w", watermark, "-o",
-                                                    scratch.filePath("out")} + documents);
+        const SpawnedRun run =
+            spawnCli(QStringList{"-q", "-j", QString::number(workers), "-w", watermark, "-o", scratch.filePath("out")} +
+                     documents);
         ASSERT_TRUE(run.finished) << run.err.toStdString();
         EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
         EXPECT_EQ(run.err.count("not a known image format"), documents.size()) << run.err.toStdString();

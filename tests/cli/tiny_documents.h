@@ -89,7 +89,8 @@ inline QByteArray layerSection(const DocumentSpec& spec) {
     QByteArray info;
     if (!spec.layers.empty()) {
         bigEndian(info, static_cast<std::uint32_t>(spec.layers.size()), 2);
-        for (std::size_t i = 0; i < spec.layers.size(); ++i) info += layerRecord(spec.layers[i], static_cast<int>(i + 1));
+        for (std::size_t i = 0; i < spec.layers.size(); ++i)
+            info += layerRecord(spec.layers[i], static_cast<int>(i + 1));
         for (const DocumentLayer& layer : spec.layers) info += layerChannels(layer);
         if (info.size() % 2) info.append('\0');
     }
@@ -109,7 +110,7 @@ inline QByteArray psd(const DocumentSpec& spec) {
     bigEndian(out, spec.height, 4);
     bigEndian(out, spec.width, 4);
     out.append("\0\x08\0\x03", 4);  // 8 bits, RGB
-    bigEndian(out, 0, 4);            // no colour mode data
+    bigEndian(out, 0, 4);           // no colour mode data
     QByteArray resources;
     resource(resources, stampwell::psd::resource_id::VersionInfo, versionInfo(!spec.placeholderMerged));
     if (!spec.iccProfile.isEmpty()) resource(resources, stampwell::psd::resource_id::IccProfile, spec.iccProfile);

@@ -20,8 +20,10 @@ inline void pngChunk(QByteArray& out, const char* type, const QByteArray& body) 
     bigEndian(out, static_cast<std::uint32_t>(body.size()), 4);
     const QByteArray typed = QByteArray(type, 4) + body;
     out += typed;
-    bigEndian(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()),
-                                                    static_cast<uInt>(typed.size()))), 4);
+    bigEndian(out,
+              static_cast<std::uint32_t>(
+                  crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), static_cast<uInt>(typed.size()))),
+              4);
 }
 
 inline QByteArray png(std::uint32_t width, std::uint32_t height) {
@@ -82,8 +84,9 @@ inline QByteArray tiff(std::uint32_t width, std::uint32_t height) {
         std::uint16_t tag, type;
         std::uint32_t value;
     };
-    const Entry entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},   {259, 3, 1},     {262, 3, 1},
-                             {273, 4, 8 + 2 + 9 * 12 + 4},      {277, 3, 1},   {278, 4, height}, {279, 4, 1}};
+    const Entry entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},
+                             {259, 3, 1},     {262, 3, 1},      {273, 4, 8 + 2 + 9 * 12 + 4},
+                             {277, 3, 1},     {278, 4, height}, {279, 4, 1}};
     littleEndian(out, 9, 2);
     for (const Entry& entry : entries) {
         littleEndian(out, entry.tag, 2);

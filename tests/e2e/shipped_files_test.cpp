@@ -20,20 +20,17 @@ struct PointerFile {
 
 void PrintTo(const PointerFile& file, std::ostream* os) { *os << file.name; }
 
-int countPixels(const QImage& image, bool opaque)
-{
+int countPixels(const QImage& image, bool opaque) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if ((qAlpha(image.pixel(x, y)) == 255) == opaque)
-                ++count;
+            if ((qAlpha(image.pixel(x, y)) == 255) == opaque) ++count;
     return count;
 }
 
 class PointerFileTest : public ::testing::TestWithParam<PointerFile> {};
 
-TEST_P(PointerFileTest, LoadsAsA32PixelPointerWithTransparentSurround)
-{
+TEST_P(PointerFileTest, LoadsAsA32PixelPointerWithTransparentSurround) {
     const QString path = programFolder + "/" + GetParam().name;
     ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
 
@@ -60,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(ProgramFolder, PointerFileTest,
 
 // Qt does not hand out a cursor file's hot spot, so whoever builds the QCursor passes it; it must
 // sit on the drawn fingertip, not on a transparent pixel where clicks would seem to miss.
-TEST(HandPointer, HotSpotLiesOnTheDrawing)
-{
+TEST(HandPointer, HotSpotLiesOnTheDrawing) {
     QFile file(programFolder + "/HAND-M.CUR");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.read(14);
@@ -76,8 +72,7 @@ TEST(HandPointer, HotSpotLiesOnTheDrawing)
     EXPECT_LT(hotSpot.y(), 4) << "a hand pointer clicks with its fingertip at the top";
 }
 
-TEST(WindowIcon, EverySizeIsInTheResources)
-{
+TEST(WindowIcon, EverySizeIsInTheResources) {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const QString path = QString(":/stampwell/icons/stampwell-%1.png").arg(size);
@@ -91,12 +86,10 @@ TEST(WindowIcon, EverySizeIsInTheResources)
     EXPECT_EQ(icon.pixmap(32, 32).size(), QSize(32, 32));
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -73,7 +73,8 @@ protected:
     // streamed through from its file by the codec.
     std::vector<std::pair<std::string, std::string>> saveEveryKind(EmbeddedApplication& app) {
         std::vector<std::pair<std::string, std::string>> messages;
-        for (const auto& [source, extension] : {std::pair{"mark.png", ".png"}, std::pair{"mark.png", ".psd"}, std::pair{"mark.psd", ".psd"}}) {
+        for (const auto& [source, extension] :
+             {std::pair{"mark.png", ".png"}, std::pair{"mark.png", ".psd"}, std::pair{"mark.psd", ".psd"}}) {
             const std::string path = target + std::to_string(messages.size()) + extension;
             writeFile(path, kOldContent);
             auto document = app.open(scratch.file(source));
@@ -90,7 +91,8 @@ protected:
         }
         EXPECT_EQ(scratch.entries().size(), 3u);  // mark.png, mark.psd, out
         std::vector<std::string> left;
-        for (const auto& entry : std::filesystem::directory_iterator(scratch.file("out"))) left.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.file("out")))
+            left.push_back(entry.path().filename());
         EXPECT_EQ(left.size(), 3u) << "a temporary file was left behind";
     }
 

@@ -25,25 +25,28 @@ class ColourRoundTrip : public ::testing::TestWithParam<ModeDepth> {};
 TEST_P(ColourRoundTrip, ComesBackNearTheOriginal) {
     const auto [mode, depth, tolerance] = GetParam();
     const ColorSpace space{mode, {}};
-    for (const auto& rgba : {std::array{0.78f, 0.24f, 0.2f, 1.0f}, std::array{0.5f, 0.5f, 0.5f, 0.5f}, std::array{0.16f, 0.27f, 0.63f, 0.0f}}) {
+    for (const auto& rgba : {std::array{0.78f, 0.24f, 0.2f, 1.0f}, std::array{0.5f, 0.5f, 0.5f, 0.5f},
+                             std::array{0.16f, 0.27f, 0.63f, 0.0f}}) {
         const RgbaImage source = onePixel(rgba[0], rgba[1], rgba[2], rgba[3]);
         const Raster raster = rgbaToRaster(source, space, depth);
         ASSERT_EQ(raster.planeCount(), colourChannelCount(mode) + 1);
         const RgbaImage back = rasterToRgba(raster, space, true);
         EXPECT_NEAR(back.pixels[3], rgba[3], 1.0f / 255);
         if (mode == ColorMode::Grayscale) continue;  // gray keeps luminance only; checked below
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(back.pixels[static_cast<std::size_t>(c)], rgba[static_cast<std::size_t>(c)], tolerance) << c;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(back.pixels[static_cast<std::size_t>(c)], rgba[static_cast<std::size_t>(c)], tolerance) << c;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ColourRoundTrip,
-                         ::testing::Values(ModeDepth{ColorMode::Rgb, 8, 0.51f / 255}, ModeDepth{ColorMode::Rgb, 16, 0.01f / 255},
-                                           ModeDepth{ColorMode::Rgb, 32, 0.01f / 255}, ModeDepth{ColorMode::Grayscale, 8, 0},
-                                           ModeDepth{ColorMode::Cmyk, 8, 1.0f / 255}, ModeDepth{ColorMode::Cmyk, 16, 0.1f / 255},
-                                           ModeDepth{ColorMode::Lab, 8, 3.0f / 255}, ModeDepth{ColorMode::Lab, 16, 0.2f / 255}),
-                         [](const auto& info) {
-                             return std::string(colorModeName(info.param.mode)) + std::to_string(info.param.depth) + "bit";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ColourRoundTrip,
+    ::testing::Values(ModeDepth{ColorMode::Rgb, 8, 0.51f / 255}, ModeDepth{ColorMode::Rgb, 16, 0.01f / 255},
+                      ModeDepth{ColorMode::Rgb, 32, 0.01f / 255}, ModeDepth{ColorMode::Grayscale, 8, 0},
+                      ModeDepth{ColorMode::Cmyk, 8, 1.0f / 255}, ModeDepth{ColorMode::Cmyk, 16, 0.1f / 255},
+                      ModeDepth{ColorMode::Lab, 8, 3.0f / 255}, ModeDepth{ColorMode::Lab, 16, 0.2f / 255}),
+    [](const auto& info) {
+        return std::string(colorModeName(info.param.mode)) + std::to_string(info.param.depth) + "bit";
+    });
 
 TEST(ColourConversion, GrayIsTheLuminanceOfLinearLight) {
     const ColorSpace gray{ColorMode::Grayscale, {}};

@@ -16,7 +16,8 @@ LayerNodePtr layer(std::array<std::uint8_t, 3> rgb, std::array<std::uint8_t, 2> 
     node->opacity = opacity;
     node->pixels = Raster(2, 1, 8, 4);
     for (int px = 0; px < 2; ++px) {
-        for (int c = 0; c < 3; ++c) node->pixels.plane(c)[static_cast<std::size_t>(px)] = rgb[static_cast<std::size_t>(c)];
+        for (int c = 0; c < 3; ++c)
+            node->pixels.plane(c)[static_cast<std::size_t>(px)] = rgb[static_cast<std::size_t>(c)];
         node->pixels.plane(3)[static_cast<std::size_t>(px)] = alpha[static_cast<std::size_t>(px)];
     }
     return node;
@@ -36,7 +37,8 @@ std::array<int, 8> flatten(const LayerNodePtr& root) {
     const Raster r = compositeTree(*root, CanvasInfo{2, 1, 8, ColorMode::Rgb}, nullptr);
     std::array<int, 8> out{};
     for (int px = 0; px < 2; ++px)
-        for (int c = 0; c < 4; ++c) out[static_cast<std::size_t>(px * 4 + c)] = r.plane(c)[static_cast<std::size_t>(px)];
+        for (int c = 0; c < 4; ++c)
+            out[static_cast<std::size_t>(px * 4 + c)] = r.plane(c)[static_cast<std::size_t>(px)];
     return out;
 }
 
@@ -71,16 +73,17 @@ TEST(Compositor, PlaceholderMergedPicturesAreRebuiltFromTheLayers) {
     ScratchFolder scratch;
     EmbeddedApplication app;
     // Colour under full transparency means nothing, so the comparison is of premultiplied values.
-    std::vector<std::string> command{"/usr/bin/python3", "-c",
-                                     "import sys\n"
-                                     "import numpy as np\n"
-                                     "from PIL import Image\n"
-                                     "from psd_tools import PSDImage\n"
-                                     "for source, flat in zip(sys.argv[1::2], sys.argv[2::2]):\n"
-                                     "    want = np.asarray(PSDImage.open(source).composite().convert('RGBA'), float)\n"
-                                     "    got = np.asarray(Image.open(flat).convert('RGBA'), float)\n"
-                                     "    premultiply = lambda a: np.concatenate([a[..., :3] * a[..., 3:] / 255, a[..., 3:]], axis=2)\n"
-                                     "    print('%.2f' % np.abs(premultiply(want) - premultiply(got)).mean())\n"};
+    std::vector<std::string> command{
+        "/usr/bin/python3", "-c",
+        "import sys\n"
+        "import numpy as np\n"
+        "from PIL import Image\n"
+        "from psd_tools import PSDImage\n"
+        "for source, flat in zip(sys.argv[1::2], sys.argv[2::2]):\n"
+        "    want = np.asarray(PSDImage.open(source).composite().convert('RGBA'), float)\n"
+        "    got = np.asarray(Image.open(flat).convert('RGBA'), float)\n"
+        "    premultiply = lambda a: np.concatenate([a[..., :3] * a[..., 3:] / 255, a[..., 3:]], axis=2)\n"
+        "    print('%.2f' % np.abs(premultiply(want) - premultiply(got)).mean())\n"};
     // Documents saved without a real merged picture, so the editor composites their layers.
     for (const char* file : {"psapi_SingleLayer_8bit_MaximizeCompatibilityOff.psd", "psapi_Compression_RAW_8bit.psd",
                              "psdtools_layers-minimal_smartobject-layer.psd"}) {

@@ -58,11 +58,11 @@ TEST(PastePosition, CentresOnTheSelectionWithHalfPixelsRoundedUp) {
         SelectionBounds selection;
         int width, height, left, top;
     } cases[] = {
-        {{10, 20, 34, 36}, 24, 16, 10, 20},         // a selection of the picture's own size: its first point
+        {{10, 20, 34, 36}, 24, 16, 10, 20},  // a selection of the picture's own size: its first point
         {{-100, -50, 200, 200}, 300, 250, -100, -50},
-        {{0, 0, 101, 51}, 100, 50, 1, 1},           // centre 50.5 - 50 = 0.5 rounds to 1
-        {{0, 0, 99, 49}, 100, 50, 0, 0},            // -0.5 rounds to 0
-        {{0, 0, 150.5, 10}, 150, 10, 0, 0},         // 0.25 rounds to 0
+        {{0, 0, 101, 51}, 100, 50, 1, 1},    // centre 50.5 - 50 = 0.5 rounds to 1
+        {{0, 0, 99, 49}, 100, 50, 0, 0},     // -0.5 rounds to 0
+        {{0, 0, 150.5, 10}, 150, 10, 0, 0},  // 0.25 rounds to 0
     };
     for (const auto& c : cases) {
         const auto [left, top] = pastePosition(c.selection, c.width, c.height);
@@ -139,7 +139,8 @@ Raster pastedPixels(platform::EditorApplication& app, const std::string& path) {
 }
 
 bool samePixels(const Raster& a, const Raster& b) {
-    if (a.width() != b.width() || a.height() != b.height() || a.depth() != b.depth() || a.planeCount() != b.planeCount())
+    if (a.width() != b.width() || a.height() != b.height() || a.depth() != b.depth() ||
+        a.planeCount() != b.planeCount())
         return false;
     for (int p = 0; p < a.planeCount(); ++p)
         if (a.plane(p) != b.plane(p)) return false;
@@ -186,9 +187,12 @@ TEST_F(EditingLayers, SavingOverItsOwnFileKeepsEveryLayer) {
 TEST_F(EditingLayers, LayersOfTheFileKeepTheirNamesAndPlaces) {
     // The codec writes an existing document's records back as they are: only new layers change.
     EXPECT_THROW(document->layers().item(2)->setName("Renamed"), Failure);
-    EXPECT_THROW(document->layers().item(2)->move(*document->layers().item(1), platform::LayerPlacement::Before), Failure);
+    EXPECT_THROW(document->layers().item(2)->move(*document->layers().item(1), platform::LayerPlacement::Before),
+                 Failure);
     EXPECT_NO_THROW(document->layers().item(1)->setName("Mark"));
-    EXPECT_THROW(document->layers().item(1)->move(*document->layers().item(2), static_cast<platform::LayerPlacement>(1)), Failure);
+    EXPECT_THROW(
+        document->layers().item(1)->move(*document->layers().item(2), static_cast<platform::LayerPlacement>(1)),
+        Failure);
     EXPECT_EQ(names(), (std::vector<std::string>{"Mark", "Base"}));
 }
 

@@ -20,9 +20,9 @@ struct FormatCase {
 };
 
 const FormatCase kFormats[] = {
-    {ImageFileFormat::Png, "png", true, 0.5f / 255},   {ImageFileFormat::Tiff, "tif", true, 0.5f / 255},
-    {ImageFileFormat::Bmp, "bmp", true, 0.5f / 255},   {ImageFileFormat::Webp, "webp", true, 0.5f / 255},
-    {ImageFileFormat::Gif, "gif", true, 26.0f / 255},  {ImageFileFormat::Jpeg, "jpg", false, 20.0f / 255},
+    {ImageFileFormat::Png, "png", true, 0.5f / 255},  {ImageFileFormat::Tiff, "tif", true, 0.5f / 255},
+    {ImageFileFormat::Bmp, "bmp", true, 0.5f / 255},  {ImageFileFormat::Webp, "webp", true, 0.5f / 255},
+    {ImageFileFormat::Gif, "gif", true, 26.0f / 255}, {ImageFileFormat::Jpeg, "jpg", false, 20.0f / 255},
 };
 
 void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.extension; }
@@ -108,7 +108,8 @@ TEST(ImageFileLimits, HeadersNamingHugePicturesFailWithoutLeaking) {
 
     Bytes jpeg = encodeJpeg(watermarkArtwork());
     const Bytes sof{0xFF, 0xC0};
-    const auto at = static_cast<std::size_t>(std::search(jpeg.begin(), jpeg.end(), sof.begin(), sof.end()) - jpeg.begin());
+    const auto at =
+        static_cast<std::size_t>(std::search(jpeg.begin(), jpeg.end(), sof.begin(), sof.end()) - jpeg.begin());
     ASSERT_LT(at + 9, jpeg.size());
     for (std::size_t i : {at + 5, at + 7}) jpeg[i] = 0xFD, jpeg[i + 1] = 0xE8;  // 65000 rows and columns
     EXPECT_THROW(decodeJpeg(jpeg), Failure);
@@ -119,8 +120,9 @@ TEST(ImageFileLimits, TheSettingAndTheChecksAgainstIt) {
         const char* setting;
         std::uint64_t maxPixels;
     } settings[] = {
-        {nullptr, 64u << 20}, {"", 64u << 20},     {"abc", 64u << 20}, {"0", 64u << 20}, {"-5", 64u << 20},
-        {"12x", 64u << 20},   {"4294836226", 64u << 20}, {"4294836225", 4294836225u}, {"100", 100},
+        {nullptr, 64u << 20}, {"", 64u << 20},    {"abc", 64u << 20},        {"0", 64u << 20},
+        {"-5", 64u << 20},    {"12x", 64u << 20}, {"4294836226", 64u << 20}, {"4294836225", 4294836225u},
+        {"100", 100},
     };
     for (const auto& c : settings)
         EXPECT_EQ(ImageLimits::fromSetting(c.setting).maxPixels, c.maxPixels) << (c.setting ? c.setting : "(absent)");
@@ -130,7 +132,8 @@ TEST(ImageFileLimits, TheSettingAndTheChecksAgainstIt) {
     const struct {
         std::uint64_t width, height;
         const char* reason;
-    } refused[] = {{11, 10, "more than the 100 pixels allowed"}, {0, 5, "which is empty"},
+    } refused[] = {{11, 10, "more than the 100 pixels allowed"},
+                   {0, 5, "which is empty"},
                    {65536, 1, "more than the 65535 a side may have"}};
     for (const auto& c : refused) {
         try {
@@ -181,8 +184,9 @@ Bytes paletteBmp(std::uint8_t firstIndex) {
 
 TEST(BmpFiles, PaletteImagesReadAndDamagedHeadersFail) {
     const RgbaImage image = decodeBmp(paletteBmp(0));
-    EXPECT_EQ((std::array{image.at(0, 0)[0], image.at(0, 0)[2], image.at(1, 0)[0], image.at(1, 0)[2], image.at(1, 0)[3]}),
-              (std::array{1.0f, 0.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(
+        (std::array{image.at(0, 0)[0], image.at(0, 0)[2], image.at(1, 0)[0], image.at(1, 0)[2], image.at(1, 0)[3]}),
+        (std::array{1.0f, 0.0f, 0.0f, 1.0f, 1.0f}));
 
     const auto damaged = [](const std::function<void(Bytes&)>& damage) {
         Bytes b = paletteBmp(0);
@@ -190,13 +194,13 @@ TEST(BmpFiles, PaletteImagesReadAndDamagedHeadersFail) {
         return b;
     };
     const Bytes cases[] = {
-        paletteBmp(7),                                                  // index beyond the palette
-        damaged([](Bytes& b) { put32At(b, 18, 0x7FFFFFFF); }),          // absurd width
-        damaged([](Bytes& b) { put32At(b, 22, 0); }),                   // no rows
-        damaged([](Bytes& b) { put32At(b, 10, 0xFFFFFFF0u); }),         // pixels beyond the file
-        damaged([](Bytes& b) { put32At(b, 46, 1000); }),                // palette larger than its room
-        damaged([](Bytes& b) { b[30] = 1; }),                           // run-length compressed
-        damaged([](Bytes& b) { b.resize(40); }),                        // cut inside the header
+        paletteBmp(7),                                           // index beyond the palette
+        damaged([](Bytes& b) { put32At(b, 18, 0x7FFFFFFF); }),   // absurd width
+        damaged([](Bytes& b) { put32At(b, 22, 0); }),            // no rows
+        damaged([](Bytes& b) { put32At(b, 10, 0xFFFFFFF0u); }),  // pixels beyond the file
+        damaged([](Bytes& b) { put32At(b, 46, 1000); }),         // palette larger than its room
+        damaged([](Bytes& b) { b[30] = 1; }),                    // run-length compressed
+        damaged([](Bytes& b) { b.resize(40); }),                 // cut inside the header
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_THROW(decodeBmp(cases[i]), Failure) << "case " << i;
 }

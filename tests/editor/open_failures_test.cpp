@@ -92,10 +92,11 @@ namespace {
 // live in a palette the editor does not read.
 TEST(WatermarkModes, EveryModeFlattensAndCopiesButIndexedSaysWhy) {
     REQUIRE_CORPUS(corpusFolder().empty(), STAMPWELL_CORPUS_DIR "/psd");
-    for (const char* file : {"psdtools_colormodes_4x4_1bit_bitmap.psd", "psdtools_colormodes_4x4_16bit_multichannel.psd",
-                             "psdtools_colormodes_4x4_8bit_cmyk.psd", "psdtools_colormodes_4x4_8bit_lab.psd",
-                             "psdtools_colormodes_4x4_8bit_duotone.psd", "psdtools_colormodes_4x4_32bit_rgb.psd",
-                             "agpsd_read_grayscale-alpha.psd", "psapi_Groups_16bit.psb"}) {
+    for (const char* file :
+         {"psdtools_colormodes_4x4_1bit_bitmap.psd", "psdtools_colormodes_4x4_16bit_multichannel.psd",
+          "psdtools_colormodes_4x4_8bit_cmyk.psd", "psdtools_colormodes_4x4_8bit_lab.psd",
+          "psdtools_colormodes_4x4_8bit_duotone.psd", "psdtools_colormodes_4x4_32bit_rgb.psd",
+          "agpsd_read_grayscale-alpha.psd", "psapi_Groups_16bit.psb"}) {
         EmbeddedApplication app;
         auto mark = app.open(corpusFile(file));
         EXPECT_NO_THROW({

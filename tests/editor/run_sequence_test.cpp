@@ -21,17 +21,17 @@ struct Target {
 
 // Documents of each mode and depth in the corpus that can hold layers.
 const Target kTargets[] = {
-    {"gimp210_rgb8_groups_mask_hidden.psd", 4},                  // RGB 8, groups, mask, hidden
-    {"psdtools_0layers.psd", 8},                                 // RGB 8 with no layer at all
-    {"agpsd_read_psb.psb", 2},                                   // RGB 8, PSB
-    {"krita51_rgb16_2layers.psd", 8},                            // RGB 16
-    {"psapi_Groups_16bit.psb", 0},                               // RGB 16, PSB, groups
-    {"psdtools_colormodes_4x4_32bit_rgb.psd", 4},                // RGB 32
-    {"psapi_SingleLayer_32bit_MaximizeCompatibilityOff.psb", 6}, // RGB 32, PSB
-    {"agpsd_read_grayscale-alpha.psd", 6},                       // Grayscale 8
-    {"psdtools_colormodes_4x4_8bit_cmyk.psd", 4},                // CMYK 8
-    {"psdtools_colormodes_4x4_8bit_lab.psd", 4},                 // Lab 8
-    {"psdtools_colormodes_4x4_8bit_duotone.psd", 4},             // Duotone 8
+    {"gimp210_rgb8_groups_mask_hidden.psd", 4},                   // RGB 8, groups, mask, hidden
+    {"psdtools_0layers.psd", 8},                                  // RGB 8 with no layer at all
+    {"agpsd_read_psb.psb", 2},                                    // RGB 8, PSB
+    {"krita51_rgb16_2layers.psd", 8},                             // RGB 16
+    {"psapi_Groups_16bit.psb", 0},                                // RGB 16, PSB, groups
+    {"psdtools_colormodes_4x4_32bit_rgb.psd", 4},                 // RGB 32
+    {"psapi_SingleLayer_32bit_MaximizeCompatibilityOff.psb", 6},  // RGB 32, PSB
+    {"agpsd_read_grayscale-alpha.psd", 6},                        // Grayscale 8
+    {"psdtools_colormodes_4x4_8bit_cmyk.psd", 4},                 // CMYK 8
+    {"psdtools_colormodes_4x4_8bit_lab.psd", 4},                  // Lab 8
+    {"psdtools_colormodes_4x4_8bit_duotone.psd", 4},              // Duotone 8
 };
 
 // The placement arithmetic of a run: halves rounded to even, as the run's 16-bit conversion does.
@@ -46,7 +46,8 @@ struct Saved {
     int left, top;
 };
 
-std::vector<Saved> playRun(platform::ImageEditorFactory& factory, const std::string& watermark, const std::string& outputFolder) {
+std::vector<Saved> playRun(platform::ImageEditorFactory& factory, const std::string& watermark,
+                           const std::string& outputFolder) {
     auto app = factory.createApplication();
     auto& preferences = app->preferences();
     const platform::RulerUnit ruler = preferences.rulerUnits();
@@ -58,8 +59,10 @@ std::vector<Saved> playRun(platform::ImageEditorFactory& factory, const std::str
 
     auto mark = app->open(watermark);
     mark->setActiveLayer(mark->layers().item(1));
-    if (mark->layers().count() <= 1) mark->flatten();
-    else mark->mergeVisibleLayers();
+    if (mark->layers().count() <= 1)
+        mark->flatten();
+    else
+        mark->mergeVisibleLayers();
     mark->selection().selectAll();
     mark->selection().copy();
 
@@ -67,7 +70,8 @@ std::vector<Saved> playRun(platform::ImageEditorFactory& factory, const std::str
     for (const Target& target : kTargets) {
         auto document = app->open(corpusFile(target.file));
         app->setActiveDocument(document);
-        const auto [x, y] = offsetFor(target.placement, document->width(), document->height(), mark->width(), mark->height());
+        const auto [x, y] =
+            offsetFor(target.placement, document->width(), document->height(), mark->width(), mark->height());
         const double ww = mark->width(), wh = mark->height();
         document->selection().select({{x, y}, {x + ww, y}, {x + ww, y + wh}, {x, y + wh}, {x, y}});
         document->paste();
@@ -94,8 +98,9 @@ void writeManifest(const std::string& path, const std::vector<std::pair<std::str
     out << "[\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& [watermark, saved] = entries[i];
-        out << "  {\"document\": \"" << saved.document << "\", \"watermark\": \"" << watermark << "\", \"left\": " << saved.left
-            << ", \"top\": " << saved.top << "}" << (i + 1 < entries.size() ? "," : "") << "\n";
+        out << "  {\"document\": \"" << saved.document << "\", \"watermark\": \"" << watermark
+            << "\", \"left\": " << saved.left << ", \"top\": " << saved.top << "}"
+            << (i + 1 < entries.size() ? "," : "") << "\n";
     }
     out << "]\n";
 }

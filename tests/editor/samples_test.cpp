@@ -17,10 +17,8 @@ TEST(BundledSamples, AreFourKindsOfDocumentAndATransparentWatermark) {
         int depth;
         int topLevelLayers;
     } cases[] = {
-        {"/Samples/landscape-rgb8.psd", ColorMode::Rgb, 8, 3},
-        {"/Samples/rings-gray8.psd", ColorMode::Grayscale, 8, 2},
-        {"/Samples/evening-rgb16.psd", ColorMode::Rgb, 16, 2},
-        {"/Samples/flyer-cmyk8.psd", ColorMode::Cmyk, 8, 3},
+        {"/Samples/landscape-rgb8.psd", ColorMode::Rgb, 8, 3}, {"/Samples/rings-gray8.psd", ColorMode::Grayscale, 8, 2},
+        {"/Samples/evening-rgb16.psd", ColorMode::Rgb, 16, 2}, {"/Samples/flyer-cmyk8.psd", ColorMode::Cmyk, 8, 3},
         {"/Watermark/watermark.psd", ColorMode::Rgb, 8, 2},
     };
     EmbeddedApplication app;

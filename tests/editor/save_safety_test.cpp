@@ -155,11 +155,14 @@ std::vector<std::string> interruptSave(const std::string& target, const SaveFaul
     if (child == 0) {
         ::close(ready[0]);
         try {
-            saveAtomically(target, [&](int fd) {
-                writeAllTo(fd, Bytes(256 * 1024, 'x'));
-                if (::write(ready[1], "w", 1) != 1) ::_exit(3);
-                for (;;) ::pause();
-            }, faults);
+            saveAtomically(
+                target,
+                [&](int fd) {
+                    writeAllTo(fd, Bytes(256 * 1024, 'x'));
+                    if (::write(ready[1], "w", 1) != 1) ::_exit(3);
+                    for (;;) ::pause();
+                },
+                faults);
         } catch (...) {
         }
         ::_exit(2);  // only reached when the signal did not end the child
@@ -205,8 +208,9 @@ TEST(SaveMode, ParallelSavesUnderUmask022AreNeverWorldWritable) {
         for (int w = 0; w < 8; ++w)
             workers.emplace_back([&, w] {
                 for (int i = 0; i < 25; ++i)
-                    saveAtomically(scratch.file(std::to_string(w) + "-" + std::to_string(i)),
-                                   [](int fd) { writeAllTo(fd, Bytes{1, 2, 3}); });
+                    saveAtomically(scratch.file(std::to_string(w) + "-" + std::to_string(i)), [](int fd) {
+                        writeAllTo(fd, Bytes{1, 2, 3});
+                    });
             });
         for (auto& worker : workers) worker.join();
         ::_exit(::umask(022) == 022 ? 0 : 1);

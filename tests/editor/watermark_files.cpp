@@ -9,9 +9,13 @@
 
 namespace stampwell::editor::test {
 
-void writePngWatermark(const std::string& path, const RgbaImage& artwork) { writeWholeFileCreating(path, encodePng(artwork)); }
+void writePngWatermark(const std::string& path, const RgbaImage& artwork) {
+    writeWholeFileCreating(path, encodePng(artwork));
+}
 
-void writeJpegWatermark(const std::string& path, const RgbaImage& artwork) { writeWholeFileCreating(path, encodeJpeg(artwork)); }
+void writeJpegWatermark(const std::string& path, const RgbaImage& artwork) {
+    writeWholeFileCreating(path, encodeJpeg(artwork));
+}
 
 void writePsdWatermark(const std::string& path, const RgbaImage& artwork) {
     RgbaImage lower = artwork, upper = artwork;

@@ -43,10 +43,12 @@ TEST_F(AddByDialog, AddsWhatTheDialogReturned) {
         {"cancel", "", {}},
         {"separators only", QString(2, QChar(0)), {}},
         {"one document, taken as returned", "/photos//typed name.PSD", {"/photos//typed name.PSD"}},
-        {"several in a folder", explorerResult({"/photos", "a.psd", "b.psd", "c.psd"}),
+        {"several in a folder",
+         explorerResult({"/photos", "a.psd", "b.psd", "c.psd"}),
          {"/photos/a.psd", "/photos/b.psd", "/photos/c.psd"}},
         {"several in the root", explorerResult({"/", "a.psd", "b.psd", "c.psd"}), {"/a.psd", "/b.psd", "/c.psd"}},
-        {"folder ending in a separator", explorerResult({"/photos/", "a.psd", "b.psd"}),
+        {"folder ending in a separator",
+         explorerResult({"/photos/", "a.psd", "b.psd"}),
          {"/photos/a.psd", "/photos/b.psd"}},
     };
     for (const Case& c : cases) {

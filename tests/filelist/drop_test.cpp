@@ -67,9 +67,9 @@ TEST_F(Drop, AnItemThatFailsIsSkippedAndTheRestOfTheDropGoesOn) {
         }
     } fileSystem;
     FakeWorld other;
-    kernel::Services services{other.settings, fileSystem,     other.messages, other.fileDialogs,
-                           other.folderPicker, other.shell, other.pointer,  other.events,
-                           other.editor,    other.reporter, QString()};
+    kernel::Services services{other.settings,     fileSystem,     other.messages, other.fileDialogs,
+                              other.folderPicker, other.shell,    other.pointer,  other.events,
+                              other.editor,       other.reporter, QString()};
     EXPECT_NO_THROW(addDroppedPaths(ScanContext::from(services), list,
                                     {tree.path("bad"), tree.path("good"), tree.path("loose.psd")}));
     EXPECT_EQ(entries(list), (QStringList{tree.path("good/y.psd"), tree.path("loose.psd")}));
@@ -84,7 +84,7 @@ TEST_F(Drop, OpenedPathsJoinAsADropResolvedAgainstTheStartFolder) {
     EXPECT_EQ(opened, (QStringList{tree.path("start/tree"), tree.path("elsewhere//b.psd"),
                                    tree.path("start/missing.psd"), tree.path("elsewhere")}));
     addOpenedPaths(ScanContext::from(world.services), list, opened);
-    EXPECT_EQ(entries(list), (QStringList{tree.path("start/tree/a.psd"), tree.path("start/tree/notes"),
-                                          tree.path("elsewhere//b.psd"), tree.path("start/missing.psd"),
-                                          tree.path("elsewhere/b.psd")}));
+    EXPECT_EQ(entries(list),
+              (QStringList{tree.path("start/tree/a.psd"), tree.path("start/tree/notes"), tree.path("elsewhere//b.psd"),
+                           tree.path("start/missing.psd"), tree.path("elsewhere/b.psd")}));
 }

@@ -54,7 +54,7 @@ TEST_F(Reordering, NothingMovesWithoutAClickedEntryAHeldButtonOrAnEntryReached) 
     mover.pointerMoved(4, kQuietRow);  // released: moving over entries does nothing
     mover.buttonPressed();
     mover.pointerMoved(std::nullopt, kQuietRow);  // below the last entry
-    mover.pointerMoved(2, 100);                    // over the moving entry itself: no swap, no scroll
+    mover.pointerMoved(2, 100);                   // over the moving entry itself: no swap, no scroll
     EXPECT_EQ(entries(list), (QStringList{"a", "b", "c", "d", "e"}));
 }
 
@@ -79,8 +79,13 @@ TEST_F(Reordering, ScrollsByTheScreenRowOfThePointer) {
         int from, to, screenRow;
         std::optional<int> scrollTo;
     } const cases[] = {
-        {3, 2, 304, 1}, {2, 1, 304, std::nullopt}, {3, 4, 305, std::nullopt},
-        {3, 4, 364, std::nullopt}, {3, 4, 365, 5}, {4, 5, 365, std::nullopt}, {4, 2, 0, 1},
+        {3, 2, 304, 1},
+        {2, 1, 304, std::nullopt},
+        {3, 4, 305, std::nullopt},
+        {3, 4, 364, std::nullopt},
+        {3, 4, 365, 5},
+        {4, 5, 365, std::nullopt},
+        {4, 2, 0, 1},
     };
     for (const Case& c : cases) {
         FileList fresh;

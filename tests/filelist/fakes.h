@@ -188,7 +188,7 @@ struct FakeWorld {
     ScriptedEventPump events;
     NoEditor editor;
     kernel::Services services{settings, fileSystem, messages, fileDialogs, folderPicker, shell,
-                           pointer, events, editor, reporter, QString()};
+                              pointer,  events,     editor,   reporter,    QString()};
 };
 
 // The list's texts in order, for comparing a whole list at once.

@@ -26,17 +26,17 @@ void buildMixedTree(const TempTree& tree) {
     tree.file("top.psd");
     tree.file("UPPER.PSD");
     tree.file("~lock.psd");
-    tree.file(".hidden.psd");   // hidden plain file: value 34
-    tree.file(".kept.psd");     // given value 2 below: hidden but kept
+    tree.file(".hidden.psd");  // hidden plain file: value 34
+    tree.file(".kept.psd");    // given value 2 below: hidden but kept
     tree.file("note.psd.bak");
     tree.file("b/b1.psd");
     tree.file("b/deep/d.psd");
     tree.file("a/a1.psd");
     tree.folder("a/x");
-    tree.file("sys/s.psd");         // value 22: left out with everything below
+    tree.file("sys/s.psd");  // value 22: left out with everything below
     tree.file("sys/below/s2.psd");
-    tree.file("ro/r.psd");          // value 23: scanned
-    tree.file("a/sys2/s3.psd");     // value 22 one level deeper
+    tree.file("ro/r.psd");       // value 23: scanned
+    tree.file("a/sys2/s3.psd");  // value 22 one level deeper
 }
 
 class FolderScan : public ::testing::Test {
@@ -61,8 +61,8 @@ protected:
 TEST_F(FolderScan, AddsLevelByLevelInListingOrderWithTheSkipRules) {
     buildMixedTree(tree);
     scan();
-    EXPECT_EQ(entries(list), under(tree, {".kept.psd", "top.psd", "UPPER.PSD", "a/a1.psd", "b/b1.psd", "ro/r.psd",
-                                          "b/deep/d.psd"}));
+    EXPECT_EQ(entries(list),
+              under(tree, {".kept.psd", "top.psd", "UPPER.PSD", "a/a1.psd", "b/b1.psd", "ro/r.psd", "b/deep/d.psd"}));
     EXPECT_TRUE(world.reporter.reports.empty());
 }
 
@@ -120,8 +120,8 @@ TEST_F(FolderScan, AFolderThatVanishesBeforeItsListingIsReportedAndTheScanGoesOn
     buildMixedTree(tree);
     world.fileSystem.fileListingFailures.insert(tree.path("a"), failure_number::PathNotFound);
     scan();
-    EXPECT_EQ(entries(list), under(tree, {".kept.psd", "top.psd", "UPPER.PSD", "b/b1.psd", "ro/r.psd",
-                                          "b/deep/d.psd"}));
+    EXPECT_EQ(entries(list),
+              under(tree, {".kept.psd", "top.psd", "UPPER.PSD", "b/b1.psd", "ro/r.psd", "b/deep/d.psd"}));
     ASSERT_EQ(world.reporter.reports.size(), 1u);
     EXPECT_EQ(world.reporter.reports[0].location, "in Markrun2021/08/31.Form1.PushButton3_Click ");
     EXPECT_EQ(world.reporter.reports[0].number, failure_number::PathNotFound);
@@ -167,11 +167,11 @@ TEST(FolderWalk, SymbolicLinkCyclesEndAndEachFolderIsListedOnce) {
     TempTree tree;
     tree.folder("a/inner");
     tree.folder("b");
-    tree.link("a/inner/up", tree.root());       // back to the start
-    tree.link("a/self", tree.path("a"));        // to itself
+    tree.link("a/inner/up", tree.root());           // back to the start
+    tree.link("a/self", tree.path("a"));            // to itself
     tree.link("b/to_inner", tree.path("a/inner"));  // to a folder already held
     tree.folder("c");
-    tree.link("c/fresh", tree.path("b"));       // b is held already too
+    tree.link("c/fresh", tree.path("b"));  // b is held already too
     FakeWorld world;
     platform::posix::PosixFileSystem fileSystem;  // its own folder reader, not the path-by-path default
     QStringList folders{tree.root() + "/"};
@@ -196,17 +196,16 @@ TEST(NameHasUnsafeCharacters, ControlCharactersQuestionMarksAndUndecodableBytes)
         bool unsafe;
     } const cases[] = {
         {"plain name", false},
-        {QString::fromUtf8("Été 日本 😀"), false},      // beyond the first plane: a whole surrogate pair
+        {QString::fromUtf8("Été 日本 😀"), false},  // beyond the first plane: a whole surrogate pair
         {QString("a") + QChar(31), true},
         {QString("a") + QChar(127), true},
         {QString("a") + QChar(0x80), true},
         {QString("a") + QChar(0x9F), true},
-        {QString("a") + QChar(0xA0), false},             // no-break space: printable
+        {QString("a") + QChar(0xA0), false},  // no-break space: printable
         {"why?", true},
-        {QString("a") + QChar(0xFFFD), true},            // what an undecodable byte turns into
-        {QString("a") + QChar(0xD800), true},            // half a pair
+        {QString("a") + QChar(0xFFFD), true},  // what an undecodable byte turns into
+        {QString("a") + QChar(0xD800), true},  // half a pair
         {QString(QChar(0xDC00)) + "a", true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(kernel::nameHasUnsafeCharacters(c.name), c.unsafe) << c.name.toStdString();
+    for (const Case& c : cases) EXPECT_EQ(kernel::nameHasUnsafeCharacters(c.name), c.unsafe) << c.name.toStdString();
 }

@@ -17,11 +17,11 @@ TEST(NamePattern, MatchesWithLetterCaseIgnored) {
         const char* pattern;
         bool matches;
     } const cases[] = {
-        {"a.psd", "*.psd", true},       {"A.PSD", "*.psd", true},       {"x.Psd", "*.psd", true},
-        {"a.psd.bak", "*.psd", false},  {"a.psdx", "*.psd", false},     {"psd", "*.psd", false},
-        {".psd", "*.psd", true},        {"a.b.psd", "*.psd", true},     {"README", "*.*", true},
-        {"a.txt", "*.*", true},         {"ab.psd", "a?.psd", true},     {"abc.psd", "a?.psd", false},
-        {"ÉTÉ.PSD", "été.psd", true},   {"aaaa.psd", "*a*a*.psd", true}, {"a.psd", "", false},
+        {"a.psd", "*.psd", true},      {"A.PSD", "*.psd", true},        {"x.Psd", "*.psd", true},
+        {"a.psd.bak", "*.psd", false}, {"a.psdx", "*.psd", false},      {"psd", "*.psd", false},
+        {".psd", "*.psd", true},       {"a.b.psd", "*.psd", true},      {"README", "*.*", true},
+        {"a.txt", "*.*", true},        {"ab.psd", "a?.psd", true},      {"abc.psd", "a?.psd", false},
+        {"ÉTÉ.PSD", "été.psd", true},  {"aaaa.psd", "*a*a*.psd", true}, {"a.psd", "", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(posix::matchesPattern(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)), c.matches)

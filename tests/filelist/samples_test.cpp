@@ -80,16 +80,17 @@ TEST_F(Samples, TheRecordIsTheScrambledListingAndLoadsAfterARestart) {
     TempTree config;
     {
         platform::qt::QtSettingsStore store(config.root());
-        kernel::Services services{store, world.fileSystem, world.messages, world.fileDialogs, world.folderPicker,
-                               world.shell, world.pointer, world.events, world.editor, world.reporter,
-                               program.root()};
+        kernel::Services services{
+            store,         world.fileSystem, world.messages, world.fileDialogs, world.folderPicker, world.shell,
+            world.pointer, world.events,     world.editor,   world.reporter,    program.root()};
         recordSampleFiles(services);
         const QString stored = store.value("Quorvane", "Stampwell", "Snapshot").value_or(QString());
         EXPECT_EQ(unscrambleText(stored, kScrambleKey), samplePaths({".hidden.psd", "a.psd", "b.psd"}).join('|'));
     }
     platform::qt::QtSettingsStore restarted(config.root());
-    kernel::Services services{restarted, world.fileSystem, world.messages, world.fileDialogs, world.folderPicker,
-                           world.shell, world.pointer, world.events, world.editor, world.reporter, program.root()};
+    kernel::Services services{restarted,          world.fileSystem, world.messages, world.fileDialogs,
+                              world.folderPicker, world.shell,      world.pointer,  world.events,
+                              world.editor,       world.reporter,   program.root()};
     loadSampleFiles(services, list);
     EXPECT_EQ(entries(list), samplePaths({".hidden.psd", "a.psd", "b.psd"}));
 }
@@ -113,11 +114,13 @@ TEST_F(Samples, TheButtonTwiceAddsNoDuplicatesButAsksAndSetsAgain) {
     world.messages.answerYes = false;
     controls.watermark = "/changed.psd";
     onLoadSamplesClicked(world.services, list, controls);
-    EXPECT_EQ(entries(list), QStringList{program.path("Samples/A.PSD")} + samplePaths({".hidden.psd", "a.psd", "b.psd"}));
+    EXPECT_EQ(entries(list),
+              QStringList{program.path("Samples/A.PSD")} + samplePaths({".hidden.psd", "a.psd", "b.psd"}));
     ASSERT_EQ(world.messages.shown.size(), 2u);
     for (const ShownMessage& shown : world.messages.shown) {
-        EXPECT_EQ(shown.text, "Would you like this software to open the folder where these sample files are stored "
-                              "(so that you can view them before working with them)?");
+        EXPECT_EQ(shown.text,
+                  "Would you like this software to open the folder where these sample files are stored "
+                  "(so that you can view them before working with them)?");
         EXPECT_EQ(shown.buttons, platform::MessageButtons::YesNo);
         EXPECT_EQ(shown.icon, platform::MessageIcon::None);
     }

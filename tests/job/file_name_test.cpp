@@ -11,8 +11,12 @@ TEST(FileNameOf, TextAfterTheLastSeparator) {
         QString name;
     };
     const Case cases[] = {
-        {"/home/u/pics/a.psd", '/', "a.psd"}, {"a.psd", '/', "a.psd"},      {"", '/', ""},
-        {"/out/", '/', ""},                   {"/a.b/c", '/', "c"},         {"C:\\Photos\\x.PSD", '\\', "x.PSD"},
+        {"/home/u/pics/a.psd", '/', "a.psd"},
+        {"a.psd", '/', "a.psd"},
+        {"", '/', ""},
+        {"/out/", '/', ""},
+        {"/a.b/c", '/', "c"},
+        {"C:\\Photos\\x.PSD", '\\', "x.PSD"},
         {"C:\\Photos/x.psd", '\\', "Photos/x.psd"},
     };
     for (const Case& c : cases) EXPECT_EQ(fileNameOf(c.path, c.separator), c.name) << c.path.toStdString();

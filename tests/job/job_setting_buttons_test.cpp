@@ -1,6 +1,6 @@
-#include "memory_settings.h"
 #include "job/job_setting_buttons.h"
 #include "kernel/settings.h"
+#include "memory_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,8 @@ protected:
     NoEvents events;
     NoEditor editor;
     Reports reports;
-    kernel::Services services{settings, files, messages, dialogs, picker, shell, pointer, events, editor, reports, "/prog"};
+    kernel::Services services{settings, files,  messages, dialogs, picker, shell,
+                              pointer,  events, editor,   reports, "/prog"};
     Controls controls;
 };
 
@@ -156,7 +157,9 @@ TEST_F(JobSettingButtons, CancelledFolderPickerChangesNothing) {
 TEST_F(JobSettingButtons, HelpTextOnThreeLines) {
     onWatermarkHelpClicked(services);
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_EQ(messages.texts[0].split("\r\n"),
-              (QStringList{"Please select an image or Photoshop file to stamp on top of the Photoshop file(s) in the list above.",
-                           "", "Click on the ... button to do this."}));
+    EXPECT_EQ(
+        messages.texts[0].split("\r\n"),
+        (QStringList{
+            "Please select an image or Photoshop file to stamp on top of the Photoshop file(s) in the list above.", "",
+            "Click on the ... button to do this."}));
 }

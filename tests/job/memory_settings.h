@@ -14,7 +14,9 @@ struct MemorySettings : platform::SettingsStore {
         const auto found = values.find(key);
         return found == values.end() ? std::nullopt : std::optional(found->second);
     }
-    void setValue(const QString&, const QString&, const QString& key, const QString& text) override { values[key] = text; }
+    void setValue(const QString&, const QString&, const QString& key, const QString& text) override {
+        values[key] = text;
+    }
 };
 
 }  // namespace stampwell::testing

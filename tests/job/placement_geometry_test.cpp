@@ -29,31 +29,30 @@ TEST_P(OffsetTable, PlacesTheWatermarkAgainstTheNamedEdges) {
     EXPECT_EQ(offset.y, c.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NineRowsAndRounding, OffsetTable,
-    ::testing::Values(
-        // every row, target 1000 x 800, watermark 200 x 100
-        OffsetCase{"UpperLeft", 0, 1000, 800, 200, 100, 0, 0},
-        OffsetCase{"UpperMiddle", 1, 1000, 800, 200, 100, 400, 0},
-        OffsetCase{"UpperRight", 2, 1000, 800, 200, 100, 800, 0},
-        OffsetCase{"MiddleLeft", 3, 1000, 800, 200, 100, 0, 350},
-        OffsetCase{"MiddleMiddle", 4, 1000, 800, 200, 100, 400, 350},
-        OffsetCase{"MiddleRight", 5, 1000, 800, 200, 100, 800, 350},
-        OffsetCase{"BottomLeft", 6, 1000, 800, 200, 100, 0, 700},
-        OffsetCase{"BottomMiddle", 7, 1000, 800, 200, 100, 400, 700},
-        OffsetCase{"BottomRight", 8, 1000, 800, 200, 100, 800, 700},
-        // true division, an exact half to the even neighbour
-        OffsetCase{"HalfwayRoundsDownToEven", 1, 1001, 10, 200, 10, 400, 0},
-        OffsetCase{"HalfwayRoundsUpToEven", 1, 1003, 10, 200, 10, 402, 0},
-        OffsetCase{"HalfwayDownTheMiddleRowToEven", 3, 10, 11, 10, 0, 0, 6},
-        OffsetCase{"NegativeHalfRoundsToZero", 7, 10, 10, 11, 10, -0, 0},
-        OffsetCase{"MinusOneAndAHalfRoundsToMinusTwo", 1, 0, 0, 3, 0, -2, 0},  // -1.5 goes to -2
-        OffsetCase{"FractionalSizesRoundToNearest", 4, 100.6, 100.4, 0, 0, 50, 50},
-        // a watermark larger than the target lies beyond its top-left corner
-        OffsetCase{"WatermarkLargerThanTheTarget", 8, 200, 200, 300, 250, -100, -50},
-        // the last values that fit
-        OffsetCase{"LargestValuesThatFit", 8, 32767, 32768, 0, 65536, 32767, -32768}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NineRowsAndRounding, OffsetTable,
+                         ::testing::Values(
+                             // every row, target 1000 x 800, watermark 200 x 100
+                             OffsetCase{"UpperLeft", 0, 1000, 800, 200, 100, 0, 0},
+                             OffsetCase{"UpperMiddle", 1, 1000, 800, 200, 100, 400, 0},
+                             OffsetCase{"UpperRight", 2, 1000, 800, 200, 100, 800, 0},
+                             OffsetCase{"MiddleLeft", 3, 1000, 800, 200, 100, 0, 350},
+                             OffsetCase{"MiddleMiddle", 4, 1000, 800, 200, 100, 400, 350},
+                             OffsetCase{"MiddleRight", 5, 1000, 800, 200, 100, 800, 350},
+                             OffsetCase{"BottomLeft", 6, 1000, 800, 200, 100, 0, 700},
+                             OffsetCase{"BottomMiddle", 7, 1000, 800, 200, 100, 400, 700},
+                             OffsetCase{"BottomRight", 8, 1000, 800, 200, 100, 800, 700},
+                             // true division, an exact half to the even neighbour
+                             OffsetCase{"HalfwayRoundsDownToEven", 1, 1001, 10, 200, 10, 400, 0},
+                             OffsetCase{"HalfwayRoundsUpToEven", 1, 1003, 10, 200, 10, 402, 0},
+                             OffsetCase{"HalfwayDownTheMiddleRowToEven", 3, 10, 11, 10, 0, 0, 6},
+                             OffsetCase{"NegativeHalfRoundsToZero", 7, 10, 10, 11, 10, -0, 0},
+                             OffsetCase{"MinusOneAndAHalfRoundsToMinusTwo", 1, 0, 0, 3, 0, -2, 0},  // -1.5 goes to -2
+                             OffsetCase{"FractionalSizesRoundToNearest", 4, 100.6, 100.4, 0, 0, 50, 50},
+                             // a watermark larger than the target lies beyond its top-left corner
+                             OffsetCase{"WatermarkLargerThanTheTarget", 8, 200, 200, 300, 250, -100, -50},
+                             // the last values that fit
+                             OffsetCase{"LargestValuesThatFit", 8, 32767, 32768, 0, 65536, 32767, -32768}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ComputeOffset, IndexWithoutARowKeepsThePreviousOffset) {
     for (int index : {-1, 9, 32767, -32768}) {

@@ -39,7 +39,8 @@ public:
     std::vector<std::string> saved() const {
         std::vector<std::string> paths;
         for (const auto& call : log()) {
-            if (call.find(".saveAs(") != std::string::npos && !failingCalls.count(call)) paths.push_back(call.substr(call.find('(') + 1, call.size() - call.find('(') - 2));
+            if (call.find(".saveAs(") != std::string::npos && !failingCalls.count(call))
+                paths.push_back(call.substr(call.find('(') + 1, call.size() - call.find('(') - 2));
         }
         return paths;
     }
@@ -137,17 +138,23 @@ public:
         script_.record("rulerUnits");
         return platform::RulerUnit::Inches;
     }
-    void setRulerUnits(platform::RulerUnit units) override { script_.record("setRulerUnits(" + optionNumber(units) + ")"); }
+    void setRulerUnits(platform::RulerUnit units) override {
+        script_.record("setRulerUnits(" + optionNumber(units) + ")");
+    }
     platform::TypeUnit typeUnits() const override {
         script_.record("typeUnits");
         return platform::TypeUnit::Points;
     }
-    void setTypeUnits(platform::TypeUnit units) override { script_.record("setTypeUnits(" + optionNumber(units) + ")"); }
+    void setTypeUnits(platform::TypeUnit units) override {
+        script_.record("setTypeUnits(" + optionNumber(units) + ")");
+    }
     platform::DialogMode displayDialogs() const override {
         script_.record("displayDialogs");
         return platform::DialogMode::All;
     }
-    void setDisplayDialogs(platform::DialogMode mode) override { script_.record("setDisplayDialogs(" + optionNumber(mode) + ")"); }
+    void setDisplayDialogs(platform::DialogMode mode) override {
+        script_.record("setDisplayDialogs(" + optionNumber(mode) + ")");
+    }
     platform::DocumentHandle open(const std::string& path) override {
         script_.record("open(" + path + ")");
         const auto found = script_.documents.find(path);

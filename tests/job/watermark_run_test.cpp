@@ -26,20 +26,41 @@ public:
     QString outputFolder() const override { return folder; }
 };
 
-const Log kPreparation = {
-    "create", "rulerUnits", "typeUnits", "displayDialogs", "setRulerUnits(1)", "setTypeUnits(1)",
-    "setDisplayDialogs(3)", "open(/in/w.psd)", "w.psd.layers.item(1)", "w.psd.setActiveLayer(w.psd.layer1)",
-    "w.psd.layers.count", "w.psd.mergeVisibleLayers", "w.psd.selectAll", "w.psd.copy"};
+const Log kPreparation = {"create",
+                          "rulerUnits",
+                          "typeUnits",
+                          "displayDialogs",
+                          "setRulerUnits(1)",
+                          "setTypeUnits(1)",
+                          "setDisplayDialogs(3)",
+                          "open(/in/w.psd)",
+                          "w.psd.layers.item(1)",
+                          "w.psd.setActiveLayer(w.psd.layer1)",
+                          "w.psd.layers.count",
+                          "w.psd.mergeVisibleLayers",
+                          "w.psd.selectAll",
+                          "w.psd.copy"};
 const Log kFinish = {"w.psd.close(2)", "setRulerUnits(2)", "setTypeUnits(2)", "setDisplayDialogs(1)", "quit"};
 
 // The calls for one document of 1000 x 800 stamped in the middle with the 200 x 100 watermark,
 // up to and including its move to the top.
 Log stampedUpToMove(const std::string& path) {
     const std::string tag = tagOf(path);
-    return {"open(" + path + ")", "setActiveDocument(" + tag + ")", tag + ".width", tag + ".height", "w.psd.width", "w.psd.height",
-            "w.psd.width", "w.psd.height", tag + ".select(400,350)(600,350)(600,450)(400,450)(400,350)",
-            tag + ".paste", tag + ".activeLayer", tag + ".active.setName(Watermark)", tag + ".layers.item(1)",
-            tag + ".activeLayer", tag + ".active.move(" + tag + ".layer1,3)"};
+    return {"open(" + path + ")",
+            "setActiveDocument(" + tag + ")",
+            tag + ".width",
+            tag + ".height",
+            "w.psd.width",
+            "w.psd.height",
+            "w.psd.width",
+            "w.psd.height",
+            tag + ".select(400,350)(600,350)(600,450)(400,450)(400,350)",
+            tag + ".paste",
+            tag + ".activeLayer",
+            tag + ".active.setName(Watermark)",
+            tag + ".layers.item(1)",
+            tag + ".activeLayer",
+            tag + ".active.move(" + tag + ".layer1,3)"};
 }
 
 Log concat(std::initializer_list<Log> parts) {
@@ -75,8 +96,11 @@ TEST_F(WatermarkRun, CleanRunCallsTheEditorInOrder) {
     addDocument("/in/sub/b.psd");
     const RunSummary summary = run();
 
-    const Log expected = concat({kPreparation, stampedUpToMove("/in/a.psd"), {"a.psd.saveAs(/out/a.psd)", "a.psd.close(0)"},
-                                 stampedUpToMove("/in/sub/b.psd"), {"b.psd.saveAs(/out/b.psd)", "b.psd.close(0)"},
+    const Log expected = concat({kPreparation,
+                                 stampedUpToMove("/in/a.psd"),
+                                 {"a.psd.saveAs(/out/a.psd)", "a.psd.close(0)"},
+                                 stampedUpToMove("/in/sub/b.psd"),
+                                 {"b.psd.saveAs(/out/b.psd)", "b.psd.close(0)"},
                                  kFinish});
     EXPECT_EQ(script.log(), expected);
     EXPECT_TRUE(observer.reports.empty());
@@ -104,9 +128,13 @@ TEST_F(WatermarkRun, MissingDocumentIsReportedOnceAndTheRunGoesOn) {
     addDocument("/in/b.psd");
     const RunSummary summary = run();
 
-    const Log expected = concat({kPreparation, stampedUpToMove("/in/a.psd"), {"a.psd.saveAs(/out/a.psd)", "a.psd.close(0)"},
+    const Log expected = concat({kPreparation,
+                                 stampedUpToMove("/in/a.psd"),
+                                 {"a.psd.saveAs(/out/a.psd)", "a.psd.close(0)"},
                                  {"open(/in/missing.psd)"},
-                                 stampedUpToMove("/in/b.psd"), {"b.psd.saveAs(/out/b.psd)", "b.psd.close(0)"}, kFinish});
+                                 stampedUpToMove("/in/b.psd"),
+                                 {"b.psd.saveAs(/out/b.psd)", "b.psd.close(0)"},
+                                 kFinish});
     EXPECT_EQ(script.log(), expected);
     ASSERT_EQ(observer.reports.size(), 1u);
     EXPECT_EQ(observer.reports[0].line, 180);
@@ -138,9 +166,11 @@ TEST_F(WatermarkRun, FailingPreparationStepsFinishOnlyWhatWasSetUp) {
     };
     const std::vector<Case> cases = {
         {[](EditorScript& s) { s.factoryFails = true; }, 50, {"create"}},
-        {[](EditorScript& s) { s.failingCalls = {"typeUnits"}; }, 61,
+        {[](EditorScript& s) { s.failingCalls = {"typeUnits"}; },
+         61,
          {"create", "rulerUnits", "typeUnits", "setRulerUnits(2)", "quit"}},
-        {[](EditorScript& s) { s.documents.erase("/in/w.psd"); }, 80,
+        {[](EditorScript& s) { s.documents.erase("/in/w.psd"); },
+         80,
          {"create", "rulerUnits", "typeUnits", "displayDialogs", "setRulerUnits(1)", "setTypeUnits(1)",
           "setDisplayDialogs(3)", "open(/in/w.psd)", "setRulerUnits(2)", "setTypeUnits(2)", "setDisplayDialogs(1)",
           "quit"}},
@@ -162,12 +192,12 @@ TEST_F(WatermarkRun, FailingPreparationStepsFinishOnlyWhatWasSetUp) {
 
 TEST_F(WatermarkRun, FirstFailingStepAbandonsTheEntryWithoutSaving) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"setActiveDocument(a.psd)", 181}, {"a.psd.width", 190},
-        {"a.psd.paste", 211},       {"a.psd.active.setName(Watermark)", 220},
-        {"a.psd.layers.item(1)", 230}, {"a.psd.saveAs(/out/a.psd)", 250}};
+        {"setActiveDocument(a.psd)", 181},        {"a.psd.width", 190},          {"a.psd.paste", 211},
+        {"a.psd.active.setName(Watermark)", 220}, {"a.psd.layers.item(1)", 230}, {"a.psd.saveAs(/out/a.psd)", 250}};
     for (const auto& [failingCall, line] : cases) {
         EditorScript freshScript;
-        freshScript.documents = {{"/in/w.psd", {200, 100, 2}}, {"/in/a.psd", {1000, 800, 3}}, {"/in/b.psd", {1000, 800, 3}}};
+        freshScript.documents = {
+            {"/in/w.psd", {200, 100, 2}}, {"/in/a.psd", {1000, 800, 3}}, {"/in/b.psd", {1000, 800, 3}}};
         freshScript.failingCalls = {failingCall};
         FakeEditorFactory freshFactory(freshScript);
         RecordingObserver freshObserver;
@@ -197,7 +227,8 @@ TEST_F(WatermarkRun, OverflowAbandonsTheEntryAndTheNextUsesItsOwnOffset) {
     EXPECT_EQ(observer.reports[0].line, 190);
     EXPECT_EQ(script.saved(), std::vector<std::string>{"/out/a.psd"});
     const Log log = script.log();
-    EXPECT_NE(std::find(log.begin(), log.end(), "a.psd.select(800,700)(1000,700)(1000,800)(800,800)(800,700)"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "a.psd.select(800,700)(1000,700)(1000,800)(800,800)(800,700)"),
+              log.end());
 }
 
 TEST_F(WatermarkRun, LaterEntryWithTheSameOutputIsNotSaved) {
@@ -206,12 +237,17 @@ TEST_F(WatermarkRun, LaterEntryWithTheSameOutputIsNotSaved) {
     run();
 
     Log second = stampedUpToMove("/in/y/a.psd");
-    const Log expected = concat({kPreparation, stampedUpToMove("/in/x/a.psd"), {"a.psd.saveAs(/out/a.psd)", "a.psd.close(0)"},
-                                 second, {"a.psd.close(2)"}, kFinish});
+    const Log expected = concat({kPreparation,
+                                 stampedUpToMove("/in/x/a.psd"),
+                                 {"a.psd.saveAs(/out/a.psd)", "a.psd.close(0)"},
+                                 second,
+                                 {"a.psd.close(2)"},
+                                 kFinish});
     EXPECT_EQ(script.log(), expected);
     ASSERT_EQ(observer.reports.size(), 1u);
     EXPECT_EQ(observer.reports[0].line, 250);
-    EXPECT_TRUE(observer.reports[0].description.contains("a.psd was not saved")) << observer.reports[0].description.toStdString();
+    EXPECT_TRUE(observer.reports[0].description.contains("a.psd was not saved"))
+        << observer.reports[0].description.toStdString();
     EXPECT_EQ(observer.messages.back().second, "Done.\r\n\r\n1 of 2 documents was not saved:\r\na.psd");
 }
 
@@ -225,9 +261,11 @@ TEST_F(WatermarkRun, FailedEarlierEntryDoesNotBlockItsOutputFile) {
 TEST_F(WatermarkRun, ProgressPerEntryThenReset) {
     for (const char* path : {"/in/a.psd", "/in/b.psd", "/in/c.psd", "/in/d.psd"}) addDocument(path);
     run();
-    const std::vector<std::pair<double, QString>> expected = {
-        {25, "Processing: a.psd"}, {50, "Processing: b.psd"}, {75, "Processing: c.psd"},
-        {100, "Processing: d.psd"}, {0, "Progress Bar"}};
+    const std::vector<std::pair<double, QString>> expected = {{25, "Processing: a.psd"},
+                                                              {50, "Processing: b.psd"},
+                                                              {75, "Processing: c.psd"},
+                                                              {100, "Processing: d.psd"},
+                                                              {0, "Progress Bar"}};
     EXPECT_EQ(observer.progress, expected);
 }
 
@@ -327,7 +365,8 @@ TEST_F(WatermarkRun, SecondPressWhileRunningIsRefused) {
 TEST(ClosingMessage, ListsTenNamesThenHowManyMore) {
     std::vector<EntryResult> entries;
     for (int i = 1; i <= 13; ++i)
-        entries.push_back({i == 1 ? EntryOutcome::Saved : EntryOutcome::Failed, QStringLiteral("/in/d%1.psd").arg(i), {}});
+        entries.push_back(
+            {i == 1 ? EntryOutcome::Saved : EntryOutcome::Failed, QStringLiteral("/in/d%1.psd").arg(i), {}});
     QString expected = "Done.\r\n\r\n12 of 13 documents were not saved:";
     for (int i = 2; i <= 11; ++i) expected += QStringLiteral("\r\nd%1.psd").arg(i);
     expected += "\r\nand 2 more.";

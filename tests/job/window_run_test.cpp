@@ -2,12 +2,12 @@
 // the dialogs, presses the buttons and reads every result back with the independent reader.
 
 #include "../cli/bundled_samples.h"
-#include "memory_settings.h"
 #include "../cli/cli_process.h"
 #include "app/application_error.h"
 #include "editor/editor_factory.h"
 #include "filelist/file_list.h"
 #include "kernel/services.h"
+#include "memory_settings.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/qt_event_pump.h"
 #include "platform/qt/qt_window_pointer.h"
@@ -77,8 +77,8 @@ TEST(WindowRun, StampsTheSamplesThroughTheButtons) {
     platform::qt::QtEventPump events;
     const auto editorFactory = editor::makeDefaultEditorFactory();
     app::MessageBoxReporter reporter(messages);
-    kernel::Services services{settings, fileSystem, messages, fileDialog, folderPicker, shell,
-                           pointer,  events,     *editorFactory, reporter, STAMPWELL_PROGRAM_DIR};
+    kernel::Services services{settings, fileSystem, messages,       fileDialog, folderPicker,         shell,
+                              pointer,  events,     *editorFactory, reporter,   STAMPWELL_PROGRAM_DIR};
 
     filelist::FileList fileList;
     ui::MainWindow window(fileList, pointer);
@@ -98,7 +98,8 @@ TEST(WindowRun, StampsTheSamplesThroughTheButtons) {
     window.setPlacementIndex(7);
 
     std::vector<int> progressValues;
-    QObject::connect(window.progressBar(), &QProgressBar::valueChanged, [&](int value) { progressValues.push_back(value); });
+    QObject::connect(window.progressBar(), &QProgressBar::valueChanged,
+                     [&](int value) { progressValues.push_back(value); });
     // A second press queued before the run reaches its first event point, where it is refused.
     int presses = 0;
     QObject::connect(window.pushButton(2), &QPushButton::clicked, [&] { ++presses; });
@@ -116,7 +117,8 @@ TEST(WindowRun, StampsTheSamplesThroughTheButtons) {
 
     // The command-line tool runs the same code, so it writes the same bytes.
     QTemporaryDir cliOutput;
-    const CliResult cli = runCli(QStringList{"-q", "-w", watermark, "-o", cliOutput.path(), "-p", "bottom-middle"} + samples);
+    const CliResult cli =
+        runCli(QStringList{"-q", "-w", watermark, "-o", cliOutput.path(), "-p", "bottom-middle"} + samples);
     EXPECT_EQ(cli.exitCode, 0) << cli.err.toStdString();
 
     QStringList pairs;

@@ -44,6 +44,4 @@ TEST(NormalizePath, CollapsesDoubledSeparatorsInOnePass) {
     }
 }
 
-TEST(NormalizePath, DefaultsToTheNativeSeparator) {
-    EXPECT_EQ(normalizePath("//tmp//a.psd"), "/tmp/a.psd");
-}
+TEST(NormalizePath, DefaultsToTheNativeSeparator) { EXPECT_EQ(normalizePath("//tmp//a.psd"), "/tmp/a.psd"); }

@@ -76,9 +76,8 @@ TEST(Trap, VariantEndsTheProcedureWithoutReport) {
 
 TEST(Trap, ForeignExceptionsAreReportedAsFailures) {
     RecordingReporter reporter;
-    kernel::runTrapped(reporter, "in Test.Proc ", [&](kernel::Trap& trap) {
-        trap.line(40, [&] { throw std::runtime_error("boom"); });
-    });
+    kernel::runTrapped(reporter, "in Test.Proc ",
+                       [&](kernel::Trap& trap) { trap.line(40, [&] { throw std::runtime_error("boom"); }); });
     ASSERT_EQ(reporter.reports.size(), 1u);
     EXPECT_EQ(reporter.reports[0].description, "boom");
 }

@@ -263,7 +263,8 @@ TEST(AddLayer, UnicodeNameIsKeptExactlyAndEmptyLayersAreWritable) {
     auto result = Document::open(folder / "outside.psd");
     EXPECT_EQ(result->layers().back().bounds, (Rect{-50, -60, -10, -5}));
     auto original = Document::open(corpusFolder() / "agpsd_read_sai.psd");
-    EXPECT_EQ(result->decodeMergedRows(0, 200).channels[0].samples, original->decodeMergedRows(0, 200).channels[0].samples);
+    EXPECT_EQ(result->decodeMergedRows(0, 200).channels[0].samples,
+              original->decodeMergedRows(0, 200).channels[0].samples);
     std::filesystem::remove_all(folder);
 }
 

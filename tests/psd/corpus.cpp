@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -140,7 +140,8 @@ NewLayer patternLayer(const Document& doc, int32_t top, int32_t left, int32_t bo
     for (int ch = -1; ch < colourCount(doc.colorMode()); ++ch) {
         ChannelPlane plane{int16_t(ch), w, h, std::vector<uint8_t>(size_t(w) * h * bytes)};
         for (uint32_t y = 0; y < h; ++y)
-            for (uint32_t x = 0; x < w; ++x) putSample(plane.samples, size_t(y) * w + x, doc.depth(), patternValue(ch, x, y, w));
+            for (uint32_t x = 0; x < w; ++x)
+                putSample(plane.samples, size_t(y) * w + x, doc.depth(), patternValue(ch, x, y, w));
         layer.channels.push_back(std::move(plane));
     }
     return layer;
@@ -243,11 +244,13 @@ void checkLayerResources(const Document& original, const Document& result, size_
     auto before = resourcesOf(original.path());
     auto after = resourcesOf(result.path());
     const size_t records = result.layers().size();
-    if (before.count(resource_id::LayerGroups) && before[resource_id::LayerGroups].size() == original.layers().size() * 2) {
+    if (before.count(resource_id::LayerGroups) &&
+        before[resource_id::LayerGroups].size() == original.layers().size() * 2) {
         EXPECT_EQ(after[resource_id::LayerGroups].size(), records * 2);
         EXPECT_EQ(after[resource_id::LayerGroups][index * 2] | after[resource_id::LayerGroups][index * 2 + 1], 0);
     }
-    if (before.count(resource_id::LayerGroupsEnabled) && before[resource_id::LayerGroupsEnabled].size() == original.layers().size()) {
+    if (before.count(resource_id::LayerGroupsEnabled) &&
+        before[resource_id::LayerGroupsEnabled].size() == original.layers().size()) {
         EXPECT_EQ(after[resource_id::LayerGroupsEnabled].size(), records);
         EXPECT_EQ(after[resource_id::LayerGroupsEnabled][index], 1);
     }
@@ -261,8 +264,10 @@ void checkLayerResources(const Document& original, const Document& result, size_
     }
     if (before.count(resource_id::Thumbnail)) {
         ASSERT_GE(after[resource_id::Thumbnail].size(), 28u);
-        EXPECT_EQ(loadU32(&after[resource_id::Thumbnail][4]), loadU32(&before[resource_id::Thumbnail][4]));  // width kept
-        EXPECT_EQ(loadU32(&after[resource_id::Thumbnail][8]), loadU32(&before[resource_id::Thumbnail][8]));  // height kept
+        EXPECT_EQ(loadU32(&after[resource_id::Thumbnail][4]),
+                  loadU32(&before[resource_id::Thumbnail][4]));  // width kept
+        EXPECT_EQ(loadU32(&after[resource_id::Thumbnail][8]),
+                  loadU32(&before[resource_id::Thumbnail][8]));  // height kept
         EXPECT_EQ(loadU32(&after[resource_id::Thumbnail][20]), after[resource_id::Thumbnail].size() - 28);
         EXPECT_EQ(after[resource_id::Thumbnail][28], 0xFF);
         EXPECT_EQ(after[resource_id::Thumbnail][29], 0xD8);
@@ -313,8 +318,8 @@ void checkUncoveredRowsKeepTheirBytes(const Document& original, const Document& 
         auto [from, n] = before.rows[r];
         auto [to, m] = after.rows[r];
         ASSERT_EQ(n, m) << "row " << r;
-        ASSERT_TRUE(std::equal(before.file.begin() + std::ptrdiff_t(from), before.file.begin() + std::ptrdiff_t(from + n),
-                               after.file.begin() + std::ptrdiff_t(to)))
+        ASSERT_TRUE(std::equal(before.file.begin() + std::ptrdiff_t(from),
+                               before.file.begin() + std::ptrdiff_t(from + n), after.file.begin() + std::ptrdiff_t(to)))
             << "row " << r;
     }
 }
@@ -370,7 +375,6 @@ void checkWithOwnReader(const Document& original, const Document& result, const 
         EXPECT_TRUE(storedMerged(result) == expectedMerged(original, layer));
 }
 
-
 namespace {
 
 std::string jsonString(const std::string& s) {
@@ -406,12 +410,13 @@ void IndependentCheck::add(const Document& original, const std::filesystem::path
     writeFile(folder_ / (stem + ".layer"), storedChannels(layer, original.depth()));
     const bool placeholder = original.mergedIsPlaceholder();
     if (!placeholder) writeFile(folder_ / (stem + ".merged"), expectedMerged(original, layer));
-    jobs_ << "{\"original\": " << jsonString(original.path().string()) << ", \"output\": " << jsonString(output.string())
-          << ", \"top\": " << layer.top << ", \"left\": " << layer.left << ", \"bottom\": " << layer.bottom
-          << ", \"right\": " << layer.right << ", \"index\": " << index << ", \"added\": " << added
+    jobs_ << "{\"original\": " << jsonString(original.path().string())
+          << ", \"output\": " << jsonString(output.string()) << ", \"top\": " << layer.top
+          << ", \"left\": " << layer.left << ", \"bottom\": " << layer.bottom << ", \"right\": " << layer.right
+          << ", \"index\": " << index << ", \"added\": " << added
           << ", \"expected_layer\": " << jsonString((folder_ / (stem + ".layer")).string())
-          << ", \"expected_merged\": "
-          << (placeholder ? "null" : jsonString((folder_ / (stem + ".merged")).string())) << "}\n";
+          << ", \"expected_merged\": " << (placeholder ? "null" : jsonString((folder_ / (stem + ".merged")).string()))
+          << "}\n";
 }
 
 void IndependentCheck::addNewDocument(const std::filesystem::path& output, const std::string& expectation) {

@@ -13,9 +13,14 @@ namespace {
 // One of each layout: 8-bit RLE with groups, PSB 16-bit layers in Lr16, 32-bit float, flat,
 // CMYK raw, 8-bit PSB, third-party quirks.
 const char* const sources[] = {
-    "psapi_Groups_8bit.psd",   "psapi_Groups_16bit.psb",        "psdtools_colormodes_4x4_32bit_rgb.psd",
-    "agpsd_read_just-bg.psd",  "psdtools_colormodes_4x4_8bit_cmyk.psd", "agpsd_read_psb.psb",
-    "psdtools_third-party_cactus_top.psd", "krita51_rgb16_2layers.psd",
+    "psapi_Groups_8bit.psd",
+    "psapi_Groups_16bit.psb",
+    "psdtools_colormodes_4x4_32bit_rgb.psd",
+    "agpsd_read_just-bg.psd",
+    "psdtools_colormodes_4x4_8bit_cmyk.psd",
+    "agpsd_read_psb.psb",
+    "psdtools_third-party_cactus_top.psd",
+    "krita51_rgb16_2layers.psd",
 };
 
 // Everything a caller can do with a document; any damage must surface as an Error.
@@ -85,8 +90,18 @@ TEST(Malformed, TruncatedDocumentsFailCleanly) {
     for (const char* name : sources) {
         auto bytes = readFile(corpusFolder() / name);
         Layout l = layoutOf(bytes);
-        std::vector<uint64_t> cuts = {0, 3, 10, 25, 26, 29, l.resourcesLength + 2, l.layerSection - 1,
-                                      l.layerSection + 3, l.layerInfo + 5, l.firstRecord + 9, l.merged + 1,
+        std::vector<uint64_t> cuts = {0,
+                                      3,
+                                      10,
+                                      25,
+                                      26,
+                                      29,
+                                      l.resourcesLength + 2,
+                                      l.layerSection - 1,
+                                      l.layerSection + 3,
+                                      l.layerInfo + 5,
+                                      l.firstRecord + 9,
+                                      l.merged + 1,
                                       bytes.size() - 1};
         for (int k = 1; k < 48; ++k) cuts.push_back(bytes.size() * k / 48);
         for (uint64_t cut : cuts) {
@@ -117,7 +132,8 @@ TEST(Malformed, ImpossibleFieldsFailCleanly) {
         {"colour mode 5", [](auto& b, auto&) { storeU16(&b[24], 5); }},
         {"colour mode data length", [](auto& b, auto&) { storeU32(&b[26], 0xFFFFFFF0); }},
         {"resources length", [](auto& b, auto& l) { storeU32(&b[l.resourcesLength], 0xFFFFFFF0); }},
-        {"resources length off by one", [](auto& b, auto& l) { storeU32(&b[l.resourcesLength], loadU32(&b[l.resourcesLength]) + 1); }},
+        {"resources length off by one",
+         [](auto& b, auto& l) { storeU32(&b[l.resourcesLength], loadU32(&b[l.resourcesLength]) + 1); }},
         {"layer section length", [](auto& b, auto& l) { storeU32(&b[l.layerSection + (l.psb ? 4 : 0)], 0xFFFFFFF0); }},
         {"merged compression 7", [](auto& b, auto& l) { storeU16(&b[l.merged], 7); }},
     };
@@ -144,11 +160,13 @@ TEST(Malformed, DamagedLayerRecordsAndChannelsFailCleanly) {
     const Case cases[] = {
         {"psapi_Masks_8bit.psd", "layer count beyond the records",
          [](auto& b, auto& l) { storeU16(&b[l.firstRecord - 2], 0x7000); }},
-        {"psapi_Masks_8bit.psd", "inverted bounds", [](auto& b, auto& l) { storeU32(&b[l.firstRecord + 8], 0x80000000u); }},
+        {"psapi_Masks_8bit.psd", "inverted bounds",
+         [](auto& b, auto& l) { storeU32(&b[l.firstRecord + 8], 0x80000000u); }},
         {"psapi_Masks_8bit.psd", "channel length 1", [](auto& b, auto& l) { storeU32(&b[l.firstRecord + 20], 1); }},
         {"psapi_Masks_8bit.psd", "channel length past the end",
          [](auto& b, auto& l) { storeU32(&b[l.firstRecord + 20], 0x7FFFFFFF); }},
-        {"psapi_Masks_8bit.psd", "blend signature", [](auto& b, auto& l) {
+        {"psapi_Masks_8bit.psd", "blend signature",
+         [](auto& b, auto& l) {
              uint16_t channels = loadU16(&b[l.firstRecord + 16]);
              b[l.firstRecord + 18 + 6 * channels] = 'X';
          }},

@@ -114,7 +114,8 @@ void checkWithOurReader(const NewDocument& written, const Document& doc) {
         if (w.kind != LayerKind::Pixel) continue;
         EXPECT_EQ(r.bounds, w.bounds);
         Planar decoded = doc.decodeLayerChannels(i);
-        for (const PlaneRef& p : w.channels) EXPECT_TRUE(decoded.find(p.id)->samples == *p.samples) << "channel " << p.id;
+        for (const PlaneRef& p : w.channels)
+            EXPECT_TRUE(decoded.find(p.id)->samples == *p.samples) << "channel " << p.id;
     }
     Planar merged = doc.decodeMergedRows(0, doc.height());
     ASSERT_EQ(merged.channels.size(), written.merged.size());
@@ -136,13 +137,15 @@ std::string expectationFor(const NewDocument& written, const std::filesystem::pa
             writeFile(path, storedChannels(layer, written.depth));
             expected = "\"" + path.string() + "\"";
         }
-        json << (i ? ", " : "") << "{\"name\": \"" << r.name << "\", \"bounds\": [" << r.bounds.top << ", " << r.bounds.left << ", " << r.bounds.bottom
-             << ", " << r.bounds.right << "], \"opacity\": " << int(r.opacity) << ", \"visible\": "
-             << (r.visible ? "true" : "false") << ", \"divider\": " << (r.kind == LayerKind::GroupEnd ? "true" : "false")
+        json << (i ? ", " : "") << "{\"name\": \"" << r.name << "\", \"bounds\": [" << r.bounds.top << ", "
+             << r.bounds.left << ", " << r.bounds.bottom << ", " << r.bounds.right
+             << "], \"opacity\": " << int(r.opacity) << ", \"visible\": " << (r.visible ? "true" : "false")
+             << ", \"divider\": " << (r.kind == LayerKind::GroupEnd ? "true" : "false")
              << ", \"expected\": " << expected << "}";
     }
     NewLayer merged;
-    for (size_t k = 0; k < written.merged.size(); ++k) merged.channels.push_back({int16_t(k), 0, 0, *written.merged[k].samples});
+    for (size_t k = 0; k < written.merged.size(); ++k)
+        merged.channels.push_back({int16_t(k), 0, 0, *written.merged[k].samples});
     std::vector<uint8_t> stored;
     for (const auto& c : merged.channels) {
         NewLayer one;

@@ -53,7 +53,8 @@ TEST(NewLayerCompression, FollowsTheDocumentsLayersAndAvoidsSixteenBitPrediction
         ASSERT_FALSE(saved.layers.empty());
         for (uint64_t offset : saved.recordSpans.back().channelOffsets) {
             const uint16_t code = loadU16(saved.file->data() + offset);
-            EXPECT_TRUE(code == uint16_t(c.expected) || (c.expected == Compression::Rle && code == 0)) << "code " << code;
+            EXPECT_TRUE(code == uint16_t(c.expected) || (c.expected == Compression::Rle && code == 0))
+                << "code " << code;
         }
     }
     std::filesystem::remove_all(folder);

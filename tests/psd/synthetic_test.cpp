@@ -158,7 +158,8 @@ TEST(Synthetic, EachDocumentHoldsTheLayerItWasGiven) {
         saveDocument(*doc, out);
         const Planar added = Document::open(out)->decodeLayerChannels(1);
         for (const auto& plane : layer.channels)
-            EXPECT_TRUE(added.find(plane.id)->samples == plane.samples) << "variant " << variant << ", channel " << plane.id;
+            EXPECT_TRUE(added.find(plane.id)->samples == plane.samples)
+                << "variant " << variant << ", channel " << plane.id;
     }
     if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
 }
@@ -202,8 +203,7 @@ void expectStreamMatchesBands(const Document& doc, uint16_t channels) {
         streamed[channel].insert(streamed[channel].end(), samples, samples + rowBytes);
     });
     EXPECT_EQ(next, uint64_t(channels) * doc.height());
-    for (uint16_t c = 0; c < channels; ++c)
-        EXPECT_TRUE(streamed[c] == bands.channels[c].samples) << "channel " << c;
+    for (uint16_t c = 0; c < channels; ++c) EXPECT_TRUE(streamed[c] == bands.channels[c].samples) << "channel " << c;
 }
 
 TEST(Synthetic, StreamedMergedRowsMatchTheBandDecoderForEveryCompression) {

@@ -115,9 +115,9 @@ TEST_F(Form1, TabWalksTheDesignedOrderAndWrapsAround) {
         QApplication::sendEvent(focused, &tab);
     }
     // Frames and the progress bar hold places in the order but take no focus themselves.
-    EXPECT_EQ(visited, QStringList({"ListView1", "Combo1", "Text1", "PushButton4", "PushButton1", "PushButton3",
-                                    "PushButton2", "PushButton5", "PushButton6", "Text2", "PushButton7",
-                                    "PushButton8", "ListView1"}));
+    EXPECT_EQ(visited,
+              QStringList({"ListView1", "Combo1", "Text1", "PushButton4", "PushButton1", "PushButton3", "PushButton2",
+                           "PushButton5", "PushButton6", "Text2", "PushButton7", "PushButton8", "ListView1"}));
 }
 
 TEST_F(Form1, PointerFeedbackNeverReplacesTheBusyPointer) {
@@ -146,8 +146,9 @@ TEST_F(Form1, PointerFeedbackNeverReplacesTheBusyPointer) {
     // Boxes, the placement list and the progress bar have no feedback of their own, and a move over
     // one is not a move over the frame beneath it.
     pointer.setPointer(PointerKind::Custom);
-    for (QWidget* silent : {static_cast<QWidget*>(window.watermarkPathBox()), static_cast<QWidget*>(window.outputFolderBox()),
-                            static_cast<QWidget*>(window.placementBox()), static_cast<QWidget*>(window.progressBar())}) {
+    for (QWidget* silent :
+         {static_cast<QWidget*>(window.watermarkPathBox()), static_cast<QWidget*>(window.outputFolderBox()),
+          static_cast<QWidget*>(window.placementBox()), static_cast<QWidget*>(window.progressBar())}) {
         moveOver(silent);
         EXPECT_EQ(pointer.pointer(), PointerKind::Custom);
     }

@@ -32,8 +32,17 @@ TEST(QtSettingsStore, EveryTextReadsBackExactlyFromTheFile) {
     QStringList written;
     QString everyCode;
     for (int code = 1; code <= 255; ++code) everyCode += QChar(code);
-    written << everyCode << "" << "C:\\Photos\\" << "/srv/out/" << "a,b" << " padded " << "@Invalid()"
-            << "true" << "\"quoted\"" << "semi;colon" << QString(QChar(1)) + "F0" << "key=value" << "[Section]";
+    written << everyCode << ""
+            << "C:\\Photos\\"
+            << "/srv/out/"
+            << "a,b"
+            << " padded "
+            << "@Invalid()"
+            << "true"
+            << "\"quoted\""
+            << "semi;colon" << QString(QChar(1)) + "F0"
+            << "key=value"
+            << "[Section]";
     for (int code = 1; code <= 255; ++code) written << QString("a") + QChar(code) + "b";
     {
         platform::qt::QtSettingsStore store(folder.path());
@@ -105,7 +114,8 @@ TEST(ExplorerResult, OnePathOrFolderAndNamesWithinTheBuffer) {
     EXPECT_EQ(platform::qt::explorerResult({"/photos/a.psd"}), "/photos/a.psd");
     EXPECT_EQ(platform::qt::explorerResult({"/photos/a.psd", "/photos/b c.psd"}),
               QString("/photos") + QChar(0) + "a.psd" + QChar(0) + "b c.psd");
-    EXPECT_EQ(platform::qt::explorerResult({"/a.psd", "/b.psd"}), QString("/") + QChar(0) + "a.psd" + QChar(0) + "b.psd");
+    EXPECT_EQ(platform::qt::explorerResult({"/a.psd", "/b.psd"}),
+              QString("/") + QChar(0) + "a.psd" + QChar(0) + "b.psd");
 
     // 29999 characters and the final NUL fill the buffer exactly; one more does not fit.
     const QString folder = "/f";

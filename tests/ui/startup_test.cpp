@@ -10,9 +10,9 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QGroupBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -32,11 +32,12 @@ protected:
     StartUp() : window(fileList, pointer) { ui::connectChoiceHandlers(window, settings); }
 
     void formLoad() {
-        app::onWindowLoad(services, window, {[this] { return desktop; }, [this] { return draw; },
-                                          [this](kernel::Services&) {
-                                              ++recordings;
-                                              settings.store("Snapshot", "recorded");
-                                          }});
+        app::onWindowLoad(services, window,
+                          {[this] { return desktop; }, [this] { return draw; },
+                           [this](kernel::Services&) {
+                               ++recordings;
+                               settings.store("Snapshot", "recorded");
+                           }});
     }
 
     // The "Application Error" reports, as (line, description) read back from their text.
@@ -63,8 +64,9 @@ protected:
     platform::qt::QtWindowPointer pointer;
     FakeEditorFactory editors;
     app::MessageBoxReporter reporter{messages};
-    kernel::Services services{settings, fileSystem, messages, dialogs, dialogs, shell, pointer,
-                           dialogs,  editors,    reporter, programFolder.path()};
+    kernel::Services services{
+        settings, fileSystem,          messages, dialogs, dialogs, shell, pointer, dialogs, editors,
+        reporter, programFolder.path()};
     filelist::FileList fileList;
     ui::MainWindow window;
     QString desktop = kDesktop;
@@ -139,8 +141,8 @@ TEST_F(StartUp, PlacementThatCannotBeSelectedIsReportedAndLeftAlone) {
         ui::connectChoiceHandlers(fresh, store);
         RecordingMessages shown;
         app::MessageBoxReporter reports{shown};
-        kernel::Services each{store, fileSystem, shown, dialogs, dialogs, shell, pointer, dialogs, editors, reports,
-                           programFolder.path()};
+        kernel::Services each{store,   fileSystem,          shown, dialogs, dialogs, shell, pointer, dialogs, editors,
+                              reports, programFolder.path()};
         store.store("Combo1", stored);
         const int createdBefore = editors.created;
 

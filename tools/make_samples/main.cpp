@@ -46,7 +46,8 @@ LayerNodePtr group(const std::string& name, const std::vector<LayerNodePtr>& chi
     return node;
 }
 
-void writeDocument(const std::string& path, int width, int height, ColorMode mode, int depth, const LayerNodePtr& root) {
+void writeDocument(const std::string& path, int width, int height, ColorMode mode, int depth,
+                   const LayerNodePtr& root) {
     const editor::Raster merged = editor::compositeTree(*root, editor::CanvasInfo{width, height, depth, mode}, nullptr);
     editor::NewPsdDocument document;
     document.width = width;
@@ -76,10 +77,11 @@ void landscape(const std::string& folder) {
     fillDisc(sun.picture, 590, 150, 60, kSun, 2.0f);
     fillDisc(sun.picture, 590, 150, 90, Colour{1.0f, 0.9f, 0.5f, 0.25f}, 30.0f);
     fillRect(haze.picture, 0, 280, w, 70, Colour{1, 1, 1, 0.5f});
-    const auto root = group("", {pixelLayer(haze, ColorMode::Rgb, 8),
-                                 group("Scenery", {pixelLayer(near, ColorMode::Rgb, 8), pixelLayer(far, ColorMode::Rgb, 8),
-                                                   group("Sky and sun", {pixelLayer(sun, ColorMode::Rgb, 8)})}),
-                                 pixelLayer(sky, ColorMode::Rgb, 8)});
+    const auto root =
+        group("", {pixelLayer(haze, ColorMode::Rgb, 8),
+                   group("Scenery", {pixelLayer(near, ColorMode::Rgb, 8), pixelLayer(far, ColorMode::Rgb, 8),
+                                     group("Sky and sun", {pixelLayer(sun, ColorMode::Rgb, 8)})}),
+                   pixelLayer(sky, ColorMode::Rgb, 8)});
     writeDocument(folder + "/landscape-rgb8.psd", w, h, ColorMode::Rgb, 8, root);
 }
 
@@ -88,8 +90,10 @@ void grayscale(const std::string& folder) {
     const int w = 360, h = 540;
     Layer paper{"Paper", RgbaImage(w, h)}, rings{"Rings", RgbaImage(w, h)};
     fillRows(paper.picture, Colour{0.95f, 0.95f, 0.95f}, Colour{0.55f, 0.55f, 0.55f});
-    for (int i = 0; i < 5; ++i) fillDisc(rings.picture, 180, 200 + i * 50.0f, 120 - i * 18.0f, Colour{0.1f, 0.1f, 0.1f, 0.18f});
-    const auto root = group("", {pixelLayer(rings, ColorMode::Grayscale, 8), pixelLayer(paper, ColorMode::Grayscale, 8)});
+    for (int i = 0; i < 5; ++i)
+        fillDisc(rings.picture, 180, 200 + i * 50.0f, 120 - i * 18.0f, Colour{0.1f, 0.1f, 0.1f, 0.18f});
+    const auto root =
+        group("", {pixelLayer(rings, ColorMode::Grayscale, 8), pixelLayer(paper, ColorMode::Grayscale, 8)});
     writeDocument(folder + "/rings-gray8.psd", w, h, ColorMode::Grayscale, 8, root);
 }
 

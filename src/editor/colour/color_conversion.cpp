@@ -13,10 +13,14 @@ namespace stampwell::editor {
 namespace {
 
 struct ProfileCloser {
-    void operator()(void* p) const { if (p) cmsCloseProfile(p); }
+    void operator()(void* p) const {
+        if (p) cmsCloseProfile(p);
+    }
 };
 struct TransformDeleter {
-    void operator()(void* t) const { if (t) cmsDeleteTransform(t); }
+    void operator()(void* t) const {
+        if (t) cmsDeleteTransform(t);
+    }
 };
 using Profile = std::unique_ptr<void, ProfileCloser>;
 using Transform = std::unique_ptr<void, TransformDeleter>;
@@ -104,9 +108,7 @@ Transform makeTransform(const Profile& from, cmsUInt32Number fromFormat, const P
 
 }  // namespace
 
-float srgbToLinear(float v) {
-    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-}
+float srgbToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
 
 float linearToSrgb(float v) {
     v = std::clamp(v, 0.0f, 1.0f);
@@ -167,7 +169,8 @@ RgbaImage rasterToRgba(const Raster& raster, const ColorSpace& space, bool hasAl
     for (std::size_t y = 0; y < static_cast<std::size_t>(raster.height()); ++y) {
         const std::size_t first = y * width;
         for (std::size_t x = 0; x < width; ++x)
-            for (int c = 0; c < colours; ++c) in[x * static_cast<std::size_t>(colours) + static_cast<std::size_t>(c)] = raster.sample(c, first + x);
+            for (int c = 0; c < colours; ++c)
+                in[x * static_cast<std::size_t>(colours) + static_cast<std::size_t>(c)] = raster.sample(c, first + x);
         for (std::size_t x = 0; x < width; ++x) {
             float* v = &in[x * static_cast<std::size_t>(colours)];
             float* o = &rgb[x * 3];
@@ -209,8 +212,10 @@ Raster rgbaToRaster(const RgbaImage& image, const ColorSpace& space, int depth) 
     for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
         const std::size_t first = y * width;
         for (std::size_t x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) rgb[x * 3 + static_cast<std::size_t>(c)] = image.pixels[(first + x) * 4 + static_cast<std::size_t>(c)];
-        if (transform) cmsDoTransform(transform.get(), rgb.data(), converted.data(), static_cast<cmsUInt32Number>(width));
+            for (int c = 0; c < 3; ++c)
+                rgb[x * 3 + static_cast<std::size_t>(c)] = image.pixels[(first + x) * 4 + static_cast<std::size_t>(c)];
+        if (transform)
+            cmsDoTransform(transform.get(), rgb.data(), converted.data(), static_cast<cmsUInt32Number>(width));
         const std::size_t stride = transform ? static_cast<std::size_t>(colours) : 4;
         for (std::size_t x = 0; x < width; ++x) {
             const float* px = &rgb[x * 3];

@@ -54,7 +54,8 @@ BmpHeader readHeader(const Bytes& d) {
         throw editorError("BMP size out of range");
     h.width = w;
     h.height = std::abs(hgt);
-    ImageLimits::current().checkDeclaredSize("BMP", static_cast<std::uint64_t>(h.width), static_cast<std::uint64_t>(h.height));
+    ImageLimits::current().checkDeclaredSize("BMP", static_cast<std::uint64_t>(h.width),
+                                             static_cast<std::uint64_t>(h.height));
     h.bottomUp = hgt > 0;
     const bool plain = h.compression == 0 || (h.compression == 3 && (h.bits == 32 || h.bits == 16));
     if (!plain) throw editorError("compressed BMP data is not supported");

@@ -100,7 +100,8 @@ RgbaImage onScreen(GifFileType* gif, const FirstPicture& picture) {
         for (int x = 0; x < desc.Width; ++x) {
             const int sx = desc.Left + x, sy = desc.Top + y;
             if (sx < 0 || sy < 0 || sx >= image.width || sy >= image.height) continue;
-            const int index = picture.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(desc.Width) + static_cast<std::size_t>(x)];
+            const int index = picture.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(desc.Width) +
+                                              static_cast<std::size_t>(x)];
             if (index == picture.transparent || index >= map->ColorCount) continue;
             float* out = image.at(sx, sy);
             out[0] = map->Colors[index].Red / 255.0f;
@@ -139,21 +140,24 @@ RgbaImage decodeGif(const Bytes& data) {
 }
 
 Bytes encodeGif(const RgbaImage& source) {
-    if (source.width > 65535 || source.height > 65535) throw editorError("the picture is too large for GIF (65535 pixels a side)");
+    if (source.width > 65535 || source.height > 65535)
+        throw editorError("the picture is too large for GIF (65535 pixels a side)");
     ColorMapObject* map = GifMakeMapObject(256, nullptr);
     if (!map) throw editorError("the GIF could not be encoded");
     for (int i = 0; i < 256; ++i) map->Colors[i] = GifColorType{0, 0, 0};
     for (int r = 0; r < kLevels; ++r)
         for (int g = 0; g < kLevels; ++g)
             for (int b = 0; b < kLevels; ++b)
-                map->Colors[(r * kLevels + g) * kLevels + b] = GifColorType{
-                    static_cast<GifByteType>(r * 51), static_cast<GifByteType>(g * 51), static_cast<GifByteType>(b * 51)};
+                map->Colors[(r * kLevels + g) * kLevels + b] =
+                    GifColorType{static_cast<GifByteType>(r * 51), static_cast<GifByteType>(g * 51),
+                                 static_cast<GifByteType>(b * 51)};
 
     std::vector<GifByteType> indices(checkedPlaneBytes(source.width, source.height, 1));
     for (std::size_t i = 0; i < indices.size(); ++i) {
         const float* p = &source.pixels[i * 4];
-        indices[i] = p[3] < 0.5f ? kTransparentIndex
-                                 : static_cast<GifByteType>((level(p[0]) * kLevels + level(p[1])) * kLevels + level(p[2]));
+        indices[i] = p[3] < 0.5f
+                         ? kTransparentIndex
+                         : static_cast<GifByteType>((level(p[0]) * kLevels + level(p[1])) * kLevels + level(p[2]));
     }
 
     Bytes out;
@@ -173,7 +177,8 @@ Bytes encodeGif(const RgbaImage& source) {
               EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionSize), extension) == GIF_OK &&
               EGifPutImageDesc(gif, 0, 0, source.width, source.height, false, nullptr) == GIF_OK;
     for (int y = 0; ok && y < source.height; ++y)
-        ok = EGifPutLine(gif, indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(source.width), source.width) == GIF_OK;
+        ok = EGifPutLine(gif, indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(source.width),
+                         source.width) == GIF_OK;
     ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
     GifFreeMapObject(map);
     if (!ok) throw editorError("the GIF could not be encoded");

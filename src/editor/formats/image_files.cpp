@@ -92,7 +92,8 @@ std::string lowerExtension(const std::string& path) {
     const auto dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext;
 }
 
@@ -125,9 +126,7 @@ RegularFile openForReading(const std::string& path) {
 
 }  // namespace
 
-Bytes readFileHead(const std::string& path, std::size_t count) {
-    return readUpTo(openForReading(path), path, count);
-}
+Bytes readFileHead(const std::string& path, std::size_t count) { return readUpTo(openForReading(path), path, count); }
 
 Bytes readWholeFile(const std::string& path, std::uint64_t maxBytes) {
     const RegularFile file = openForReading(path);

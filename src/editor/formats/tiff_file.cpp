@@ -175,7 +175,8 @@ Bytes encodeTiff(const RgbaImage& source) {
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
     const std::size_t rowBytes = static_cast<std::size_t>(source.width) * 4;
     for (int y = 0; y < source.height; ++y) {
-        if (TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(rgba.data() + static_cast<std::size_t>(y) * rowBytes), static_cast<std::uint32_t>(y), 0) < 0) {
+        if (TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(rgba.data() + static_cast<std::size_t>(y) * rowBytes),
+                              static_cast<std::uint32_t>(y), 0) < 0) {
             TIFFClose(tiff);
             throw editorError("the TIFF could not be encoded");
         }

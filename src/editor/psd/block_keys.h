@@ -18,8 +18,7 @@ inline bool hasWideLengthInPsb(const char* key) {
 }
 
 inline bool isLayerContainerKey(const char* key) {
-    return std::memcmp(key, "Lr16", 4) == 0 || std::memcmp(key, "Lr32", 4) == 0 ||
-           std::memcmp(key, "Layr", 4) == 0;
+    return std::memcmp(key, "Lr16", 4) == 0 || std::memcmp(key, "Lr32", 4) == 0 || std::memcmp(key, "Layr", 4) == 0;
 }
 
 inline bool isEffectsKey(const char* key) {
@@ -28,9 +27,8 @@ inline bool isEffectsKey(const char* key) {
 
 // Adjustment layers (levels, curves, hue/saturation...) and fill layers (colour, gradient, pattern).
 inline bool isAdjustmentOrFillKey(const char* key) {
-    static const char* const keys[] = {"levl", "curv", "brit", "blnc", "blwh", "hue ", "hue2",
-                                       "selc", "mixr", "grdm", "phfl", "expA", "vibA", "thrs",
-                                       "post", "nvrt", "clrL", "SoCo", "GdFl", "PtFl"};
+    static const char* const keys[] = {"levl", "curv", "brit", "blnc", "blwh", "hue ", "hue2", "selc", "mixr", "grdm",
+                                       "phfl", "expA", "vibA", "thrs", "post", "nvrt", "clrL", "SoCo", "GdFl", "PtFl"};
     for (const char* k : keys)
         if (std::memcmp(k, key, 4) == 0) return true;
     return false;

@@ -29,8 +29,8 @@ public:
 
     void need(uint64_t n, const char* field) const {
         if (n > remaining())
-            fail(std::string(field) + " needs " + std::to_string(n) + " bytes, only " +
-                 std::to_string(remaining()) + " remain");
+            fail(std::string(field) + " needs " + std::to_string(n) + " bytes, only " + std::to_string(remaining()) +
+                 " remain");
     }
     uint8_t u8(const char* field) { return *take(1, field); }
     uint16_t u16(const char* field) { return loadU16(take(2, field)); }
@@ -50,9 +50,7 @@ public:
         need(1, field);
         return file_[pos_];
     }
-    bool peekTag(const char* four) const {
-        return remaining() >= 4 && std::memcmp(file_ + pos_, four, 4) == 0;
-    }
+    bool peekTag(const char* four) const { return remaining() >= 4 && std::memcmp(file_ + pos_, four, 4) == 0; }
     // A cursor over the next n bytes, with its own section name; this cursor moves past them.
     ByteCursor sub(uint64_t n, const char* field, std::string section) {
         need(n, field);

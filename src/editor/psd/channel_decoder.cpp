@@ -20,8 +20,8 @@ void decodeRle(ByteCursor& c, const ChannelGeometry& g, uint64_t rowBytes, uint8
         uint64_t rowStart = c.pos();
         const uint8_t* row = c.take(n, "RLE row");
         if (!unpackBitsRow(row, n, out + y * rowBytes, rowBytes))
-            c.failAt(rowStart, "RLE row " + std::to_string(y) + " does not decode to " +
-                                   std::to_string(rowBytes) + " bytes");
+            c.failAt(rowStart,
+                     "RLE row " + std::to_string(y) + " does not decode to " + std::to_string(rowBytes) + " bytes");
     }
 }
 
@@ -33,8 +33,7 @@ std::vector<uint8_t> decodeLayerChannel(ByteCursor c, const ChannelGeometry& g) 
     if (g.width != 0 && rowBytes / g.width != bytesPerSample(g.depth)) c.fail("channel too wide");
     if (g.height != 0 && rowBytes * g.height / g.height != rowBytes) c.fail("channel too large");
     const uint64_t total = rowBytes * g.height;
-    if (total > g.maxAllocation)
-        c.fail("channel of " + std::to_string(total) + " bytes exceeds the allocation limit");
+    if (total > g.maxAllocation) c.fail("channel of " + std::to_string(total) + " bytes exceeds the allocation limit");
     std::vector<uint8_t> out;
     if (c.remaining() == 0) {
         out.assign(total, 0);  // a channel with no data at all, not even a compression code
@@ -45,28 +44,27 @@ std::vector<uint8_t> decodeLayerChannel(ByteCursor c, const ChannelGeometry& g) 
     if (total == 0) return out;
     uint64_t payload = c.remaining();
     switch (code) {
-        case 0:
-            if (payload < total) c.failAt(start, "raw channel holds fewer bytes than its size");
+    case 0:
+        if (payload < total) c.failAt(start, "raw channel holds fewer bytes than its size");
         {
             const uint8_t* raw = c.take(total, "raw channel");
             out.assign(raw, raw + total);
             break;
         }
-        case 1:
-            if (total > payload * 64) c.failAt(start, "RLE channel cannot expand to its size");
-            out.resize(total);
-            decodeRle(c, g, rowBytes, out.data());
-            break;
-        case 2:
-        case 3:
-            if (total > deflateExpansionBound(payload))
-                c.failAt(start, "ZIP channel cannot expand to its size");
-            out.resize(total);
-            if (!inflateExact(c.take(payload, "ZIP data"), payload, out.data(), total))
-                c.failAt(start, "ZIP data is damaged or does not inflate to " + std::to_string(total) + " bytes");
-            if (code == 3) undoPrediction(out.data(), g.width, g.height, g.depth);
-            break;
-        default: c.failAt(start, "unknown compression " + std::to_string(code));
+    case 1:
+        if (total > payload * 64) c.failAt(start, "RLE channel cannot expand to its size");
+        out.resize(total);
+        decodeRle(c, g, rowBytes, out.data());
+        break;
+    case 2:
+    case 3:
+        if (total > deflateExpansionBound(payload)) c.failAt(start, "ZIP channel cannot expand to its size");
+        out.resize(total);
+        if (!inflateExact(c.take(payload, "ZIP data"), payload, out.data(), total))
+            c.failAt(start, "ZIP data is damaged or does not inflate to " + std::to_string(total) + " bytes");
+        if (code == 3) undoPrediction(out.data(), g.width, g.height, g.depth);
+        break;
+    default: c.failAt(start, "unknown compression " + std::to_string(code));
     }
     swapSamples(out.data(), out.size(), static_cast<int>(bytesPerSample(g.depth)));
     return out;

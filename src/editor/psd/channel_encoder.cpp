@@ -21,8 +21,7 @@ std::vector<uint8_t> rawChannel(const uint8_t* stored, uint64_t bytes) {
 
 }  // namespace
 
-std::vector<uint8_t> encodeRleChannel(const uint8_t* storedRows, uint64_t width, uint64_t height,
-                                      int depth, bool psb) {
+std::vector<uint8_t> encodeRleChannel(const uint8_t* storedRows, uint64_t width, uint64_t height, int depth, bool psb) {
     const uint64_t rowBytes = width * bytesPer(depth);
     const uint64_t countWidth = psb ? 4 : 2;
     std::vector<uint8_t> out(2 + height * countWidth);
@@ -39,8 +38,8 @@ std::vector<uint8_t> encodeRleChannel(const uint8_t* storedRows, uint64_t width,
     return out;
 }
 
-std::vector<uint8_t> encodeLayerChannel(const std::vector<uint8_t>& samples, uint64_t width,
-                                        uint64_t height, int depth, bool psb, Compression compression) {
+std::vector<uint8_t> encodeLayerChannel(const std::vector<uint8_t>& samples, uint64_t width, uint64_t height, int depth,
+                                        bool psb, Compression compression) {
     if (width == 0 || height == 0) return {0, 0};
     std::vector<uint8_t> stored(samples);
     swapSamples(stored.data(), stored.size(), bytesPer(depth));

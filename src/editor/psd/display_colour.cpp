@@ -53,12 +53,12 @@ void displayRgb(const float (&channels)[4], ColorMode mode, int depth, uint8_t (
         for (float& v : c) v = linearToSrgb(v);
     float out[3];
     switch (mode) {
-        case ColorMode::Rgb: std::copy(c, c + 3, out); break;
-        case ColorMode::Cmyk:  // stored inverted: 1 means no ink
-            for (int i = 0; i < 3; ++i) out[i] = c[i] * c[3];
-            break;
-        case ColorMode::Lab: labToSrgb(c[0], c[1], c[2], out); break;
-        default: std::fill(out, out + 3, c[0]); break;
+    case ColorMode::Rgb: std::copy(c, c + 3, out); break;
+    case ColorMode::Cmyk:  // stored inverted: 1 means no ink
+        for (int i = 0; i < 3; ++i) out[i] = c[i] * c[3];
+        break;
+    case ColorMode::Lab: labToSrgb(c[0], c[1], c[2], out); break;
+    default: std::fill(out, out + 3, c[0]); break;
     }
     for (int i = 0; i < 3; ++i) rgb[i] = byte(out[i]);
 }

@@ -40,8 +40,8 @@ Planar decodeLayer(const DocumentData& d, size_t layerIndex) {
     for (size_t i = 0; i < layer.channels.size(); ++i) {
         const ChannelInfo& info = layer.channels[i];
         Rect area = info.id == -2 ? layer.maskBounds : info.id == -3 ? span.realMaskBounds : layer.bounds;
-        ChannelGeometry g{static_cast<uint64_t>(area.width()), static_cast<uint64_t>(area.height()), d.depth, d.version == 2,
-                          d.limits.maxAllocation};
+        ChannelGeometry g{static_cast<uint64_t>(area.width()), static_cast<uint64_t>(area.height()), d.depth,
+                          d.version == 2, d.limits.maxAllocation};
         std::string section = "channel " + std::to_string(info.id) + " of layer " + std::to_string(layerIndex);
         ByteCursor c(d.file->data(), span.channelOffsets[i], span.channelOffsets[i] + info.length, d.path, section);
         ChannelPlane plane;

@@ -24,8 +24,7 @@ using MergedRowVisitor = std::function<void(uint16_t channel, uint32_t row, cons
 // it is read is one too ("truncated"), never a crash.
 class Document {
 public:
-    static std::unique_ptr<Document> open(const std::filesystem::path& path,
-                                          const Limits& limits = {});
+    static std::unique_ptr<Document> open(const std::filesystem::path& path, const Limits& limits = {});
     // The same reader over bytes in memory; `name` stands for the file in messages.
     static std::unique_ptr<Document> openBytes(std::vector<uint8_t> bytes, const std::filesystem::path& name = "memory",
                                                const Limits& limits = {});
@@ -45,13 +44,13 @@ public:
     int colorChannelCount() const;  // channels of the mode (3 RGB, 4 CMYK, 1 gray...)
     bool canHoldLayers() const;     // false for Bitmap, Indexed and Multichannel
 
-    double resolutionPpi() const;  // horizontal resolution, 72 when the document gives none
+    double resolutionPpi() const;                    // horizontal resolution, 72 when the document gives none
     const std::vector<uint8_t>& iccProfile() const;  // empty when the document has none
     std::vector<uint8_t> colorModeData() const;      // as stored, e.g. the palette of Indexed documents
     std::optional<std::vector<uint8_t>> resourceData(uint16_t id) const;
 
-    bool mergedIsPlaceholder() const;     // saved without its real merged image
-    bool mergedHasTransparency() const;   // the merged image carries a transparency plane
+    bool mergedIsPlaceholder() const;    // saved without its real merged image
+    bool mergedHasTransparency() const;  // the merged image carries a transparency plane
     Compression mergedCompression() const;
     bool hasLayerRecords() const;
     std::optional<int> targetLayerIndex() const;  // selected record, counted from the bottom

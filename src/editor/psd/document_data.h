@@ -17,8 +17,8 @@ namespace stampwell::psd {
 
 struct ResourceBlock {
     uint16_t id = 0;
-    uint64_t offset = 0;      // start of the '8BIM' signature
-    uint64_t blockEnd = 0;    // after the data and its pad byte
+    uint64_t offset = 0;    // start of the '8BIM' signature
+    uint64_t blockEnd = 0;  // after the data and its pad byte
     uint64_t dataOffset = 0;
     uint32_t dataSize = 0;
 };
@@ -32,10 +32,10 @@ struct LayerRecordSpan {
 
 struct GlobalBlock {
     std::array<char, 4> key{};
-    uint64_t offset = 0;      // start of the signature
+    uint64_t offset = 0;  // start of the signature
     uint64_t dataOffset = 0;
     uint64_t dataLength = 0;
-    uint64_t end = 0;         // after the data and its padding
+    uint64_t end = 0;  // after the data and its padding
     int lengthWidth = 4;
 };
 
@@ -43,10 +43,10 @@ struct GlobalBlock {
 struct LayerContainer {
     enum class Place { None, LayerInfo, GlobalBlock };
     Place place = Place::None;
-    size_t globalBlockIndex = 0;      // when place == GlobalBlock
-    uint64_t contentOffset = 0;       // the i16 count
-    uint64_t contentEnd = 0;          // end of the container's content (padding included)
-    int16_t count = 0;                // signed as stored
+    size_t globalBlockIndex = 0;  // when place == GlobalBlock
+    uint64_t contentOffset = 0;   // the i16 count
+    uint64_t contentEnd = 0;      // end of the container's content (padding included)
+    int16_t count = 0;            // signed as stored
     uint64_t channelDataStart = 0;
     uint64_t channelDataEnd = 0;
 };

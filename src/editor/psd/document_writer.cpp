@@ -1,7 +1,6 @@
 #include "editor/psd/big_endian.h"
 #include "editor/psd/channel_encoder.h"
 #include "editor/psd/document.h"
-#include "editor/psd/resource_ids.h"
 #include "editor/psd/document_data.h"
 #include "editor/psd/encoded_channel_cache.h"
 #include "editor/psd/layer_section_writer.h"
@@ -9,6 +8,7 @@
 #include "editor/psd/merged_writer.h"
 #include "editor/psd/new_layer_compression.h"
 #include "editor/psd/output_sink.h"
+#include "editor/psd/resource_ids.h"
 #include "editor/psd/resource_writer.h"
 #include "editor/psd/thumbnail.h"
 #include "editor/psd/zip_background.h"
@@ -72,7 +72,8 @@ BuiltLayer backgroundLayer(const DocumentData& d, uint32_t id) {
 std::optional<std::vector<uint8_t>> newThumbnail(const DocumentData& d, const NewLayer& layer) {
     const ResourceBlock* r = d.resource(resource_id::Thumbnail);
     const bool visible = layer.bottom > 0 && layer.right > 0 && layer.top < static_cast<int64_t>(d.height) &&
-                         layer.left < static_cast<int64_t>(d.width) && layer.bottom > layer.top && layer.right > layer.left;
+                         layer.left < static_cast<int64_t>(d.width) && layer.bottom > layer.top &&
+                         layer.right > layer.left;
     if (!r || !visible) return std::nullopt;  // nothing to show: keep the old JPEG rather than recompress it
     return stampThumbnail(d.file->data() + r->dataOffset, r->dataSize, d.width, d.height, d.mode, d.depth, layer);
 }

@@ -120,7 +120,8 @@ std::optional<std::vector<uint8_t>> writeJpeg(const uint8_t* rgb, uint32_t width
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, writing.quality, TRUE);
     if (writing.fullChroma)
-        for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+        for (int c = 0; c < info.num_components; ++c)
+            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
     if (writing.resolutionPpi) {
         info.density_unit = 1;
         info.X_density = info.Y_density = static_cast<UINT16>(*writing.resolutionPpi + 0.5);

@@ -39,8 +39,8 @@ std::optional<JpegRead> readJpeg(const uint8_t* data, size_t size, const JpegRea
 
 struct JpegWriting {
     int quality = 90;
-    bool fullChroma = false;                 // 4:4:4 instead of halved chroma
-    std::optional<double> resolutionPpi;     // written as a JFIF density when given
+    bool fullChroma = false;              // 4:4:4 instead of halved chroma
+    std::optional<double> resolutionPpi;  // written as a JFIF density when given
 };
 
 // `rgb` holds width*height pixels of 3 bytes. Nothing, with `whyNot` set, when libjpeg fails.

@@ -123,7 +123,7 @@ std::vector<Piece> intoFlatDocument(const DocumentData& d, std::vector<Piece> co
         return pieces;
     }
     const bool hasMaskField = d.layerSectionEnd - d.layerInfoEnd >= 4;
-    uint64_t insertAt = !hasMaskField ? d.layerInfoEnd
+    uint64_t insertAt = !hasMaskField            ? d.layerInfoEnd
                         : d.globalBlocks.empty() ? d.layerSectionEnd
                                                  : d.globalBlocks.front().offset;
     addInput(pieces, d.layerInfoOffset, insertAt - d.layerInfoOffset);
@@ -139,12 +139,12 @@ std::vector<Piece> layerSectionPieces(const DocumentData& d, const std::vector<B
     std::vector<Piece> content = containerContent(d, added, at);
     std::vector<Piece> body;
     switch (d.container.place) {
-        case LayerContainer::Place::LayerInfo:
-            body = layerInfo(d, std::move(content));
-            addInput(body, d.layerInfoEnd, d.layerSectionEnd - d.layerInfoEnd);
-            break;
-        case LayerContainer::Place::GlobalBlock: body = inGlobalBlock(d, std::move(content)); break;
-        case LayerContainer::Place::None: body = intoFlatDocument(d, std::move(content)); break;
+    case LayerContainer::Place::LayerInfo:
+        body = layerInfo(d, std::move(content));
+        addInput(body, d.layerInfoEnd, d.layerSectionEnd - d.layerInfoEnd);
+        break;
+    case LayerContainer::Place::GlobalBlock: body = inGlobalBlock(d, std::move(content)); break;
+    case LayerContainer::Place::None: body = intoFlatDocument(d, std::move(content)); break;
     }
     uint64_t length = totalSize(body);
     if (d.version == 1 && length > 0xFFFFFFFFull)

@@ -9,8 +9,7 @@ namespace stampwell::psd {
 
 // Reads the stored (big-endian, unfiltered) bytes of rows [first, first+count) of one channel of
 // the merged image into out (count * rowBytes bytes).
-void readMergedRowsStored(const DocumentData& d, uint16_t channel, uint32_t first, uint32_t count,
-                          uint8_t* out);
+void readMergedRowsStored(const DocumentData& d, uint16_t channel, uint32_t first, uint32_t count, uint8_t* out);
 
 // For RLE: the stored offset and byte count of one row.
 struct StoredRow {

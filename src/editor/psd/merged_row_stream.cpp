@@ -38,9 +38,9 @@ public:
 
     void run() {
         switch (d_.merged.compression) {
-            case Compression::Raw: raw(); break;
-            case Compression::Rle: rle(); break;
-            default: zip(); break;
+        case Compression::Raw: raw(); break;
+        case Compression::Rle: rle(); break;
+        default: zip(); break;
         }
     }
 
@@ -89,8 +89,8 @@ private:
             for (uint32_t y = 0; y < d_.height; ++y) {
                 if (!rows.next(row_.data(), row_.size()))
                     throw Error(d_.path, "image data", start,
-                                "ZIP merged image is damaged or ends before row " + std::to_string(y) +
-                                    " of channel " + std::to_string(ch));
+                                "ZIP merged image is damaged or ends before row " + std::to_string(y) + " of channel " +
+                                    std::to_string(ch));
                 if (predicted) undoPrediction(row_.data(), d_.width, 1, d_.depth);
                 pages_.passed(start + rows.consumed());
                 deliver(ch, y);

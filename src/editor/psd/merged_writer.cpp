@@ -45,9 +45,11 @@ public:
 
     void blend(int channel, int64_t y, uint8_t* storedRow) const {
         const int bps = d_.bytesPerSample();
-        const ChannelPlane* colour = channel == alphaIndex_ ? nullptr : layerChannel(layer_, static_cast<int16_t>(channel));
+        const ChannelPlane* colour =
+            channel == alphaIndex_ ? nullptr : layerChannel(layer_, static_cast<int16_t>(channel));
         const uint64_t layerWidth = static_cast<uint64_t>(static_cast<int64_t>(layer_.right) - layer_.left);
-        const uint64_t index = static_cast<uint64_t>(y - layer_.top) * layerWidth + static_cast<uint64_t>(cover_.left - layer_.left);
+        const uint64_t index =
+            static_cast<uint64_t>(y - layer_.top) * layerWidth + static_cast<uint64_t>(cover_.left - layer_.left);
         blendStoredRow(storedRow + cover_.left * bps, colour ? colour->samples.data() + index * bps : nullptr,
                        alpha_->samples.data() + index * bps, static_cast<size_t>(cover_.right - cover_.left), d_.depth);
     }
@@ -78,7 +80,8 @@ void writeRaw(const DocumentData& d, const RowBlender& blender, OutputSink& out)
             blender.blend(ch, y, row.data());
             out.write(row);
         }
-        out.copyFromInput(base + static_cast<uint64_t>(c.bottom) * rowBytes, static_cast<uint64_t>(d.height - c.bottom) * rowBytes);
+        out.copyFromInput(base + static_cast<uint64_t>(c.bottom) * rowBytes,
+                          static_cast<uint64_t>(d.height - c.bottom) * rowBytes);
     }
     const uint64_t end = d.merged.channelDataOffsets.back() + rowBytes * d.height;
     out.copyFromInput(end, d.file->size() - end);
@@ -100,7 +103,9 @@ std::vector<std::vector<std::vector<uint8_t>>> encodeCoveredRows(const DocumentD
         // Walk the rows in order: finding each row from the table's start would be quadratic.
         StoredRow stored = storedRleRow(d, ch, static_cast<uint32_t>(c.top));
         for (int64_t y = c.top; y < c.bottom; ++y) {
-            if (y > c.top) stored = {stored.offset + stored.length, rleCountAt(d, static_cast<uint64_t>(ch) * d.height + static_cast<uint64_t>(y))};
+            if (y > c.top)
+                stored = {stored.offset + stored.length,
+                          rleCountAt(d, static_cast<uint64_t>(ch) * d.height + static_cast<uint64_t>(y))};
             if (!unpackBitsRow(d.file->data() + stored.offset, stored.length, row.data(), row.size()))
                 throw Error(d.path, "image data", stored.offset,
                             "RLE row " + std::to_string(y) + " of channel " + std::to_string(ch) +
@@ -133,7 +138,8 @@ void writeRowCounts(const DocumentData& d, const RowBlender& blender,
             width == 4 ? storeU32(&counts[i * 4], static_cast<uint32_t>(rows[ch][i].size()))
                        : storeU16(&counts[i * 2], static_cast<uint16_t>(rows[ch][i].size()));
         out.write(counts);
-        out.copyFromInput(base + static_cast<uint64_t>(c.bottom) * width, static_cast<uint64_t>(d.height - c.bottom) * width);
+        out.copyFromInput(base + static_cast<uint64_t>(c.bottom) * width,
+                          static_cast<uint64_t>(d.height - c.bottom) * width);
     }
 }
 
@@ -205,9 +211,9 @@ void writeMergedImage(const DocumentData& d, const NewLayer& layer, OutputSink& 
         return;
     }
     switch (d.merged.compression) {
-        case Compression::Raw: writeRaw(d, blender, out); break;
-        case Compression::Rle: writeRle(d, blender, out); break;
-        default: writeZip(d, blender, out); break;
+    case Compression::Raw: writeRaw(d, blender, out); break;
+    case Compression::Rle: writeRle(d, blender, out); break;
+    default: writeZip(d, blender, out); break;
     }
 }
 

@@ -28,11 +28,13 @@ void checkDocument(const NewDocument& doc) {
     if (doc.depth != 8 && doc.depth != 16 && doc.depth != 32) refuse("file header", "unsupported bit depth");
     const size_t planeBytes = static_cast<size_t>(doc.width) * doc.height * bytesPer(doc.depth);
     for (const PlaneRef& p : doc.merged)
-        if (!p.samples || p.samples->size() != planeBytes) refuse("image data", "the merged picture does not match the document");
+        if (!p.samples || p.samples->size() != planeBytes)
+            refuse("image data", "the merged picture does not match the document");
 }
 
 void putLength(ByteWriter& w, uint64_t length, bool psb) {
-    if (!psb && length > 0xFFFFFFFFu) refuse("layer and mask information", "the document is too large for PSD; save it as PSB");
+    if (!psb && length > 0xFFFFFFFFu)
+        refuse("layer and mask information", "the document is too large for PSD; save it as PSB");
     w.length(length, psb ? 8 : 4);
 }
 
@@ -41,8 +43,8 @@ void putLength(ByteWriter& w, uint64_t length, bool psb) {
 Bytes encodedChannel(const NewRecord& record, const PlaneRef& plane, const NewDocument& doc) {
     if (record.bounds.empty()) return {0, 0};
     const Compression compression = doc.depth == 32 ? Compression::Raw : Compression::Rle;
-    return encodeLayerChannel(*plane.samples, static_cast<uint64_t>(record.bounds.width()), static_cast<uint64_t>(record.bounds.height()),
-                              doc.depth, doc.psb, compression);
+    return encodeLayerChannel(*plane.samples, static_cast<uint64_t>(record.bounds.width()),
+                              static_cast<uint64_t>(record.bounds.height()), doc.depth, doc.psb, compression);
 }
 
 BuiltLayer builtRecord(const NewRecord& record, const NewDocument& doc) {

@@ -39,7 +39,7 @@ struct NewDocument {
     double resolutionPpi = 72.0;
     std::vector<uint8_t> iccProfile;
     std::vector<NewRecord> records;
-    std::vector<PlaneRef> merged;           // the colour channels, then the transparency
+    std::vector<PlaneRef> merged;            // the colour channels, then the transparency
     std::optional<uint16_t> selectedRecord;  // counted from the bottom
 };
 

@@ -41,8 +41,8 @@ private:
     int fd_;
     bool kernelCopy_ = true;
     std::vector<uint8_t> buffer_;
-    uint64_t written_ = 0;     // bytes handed to the descriptor so far
-    uint64_t writtenBack_ = 0; // bytes whose writeback has been started
+    uint64_t written_ = 0;      // bytes handed to the descriptor so far
+    uint64_t writtenBack_ = 0;  // bytes whose writeback has been started
 };
 
 // Writes to a stream, all bytes through memory: for documents written into memory.

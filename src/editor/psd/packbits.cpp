@@ -44,7 +44,8 @@ size_t repeatLength(const uint8_t* p, size_t left) {
     if constexpr (std::endian::native == std::endian::little) {
         const uint64_t all = p[0] * ones;
         for (; n + 8 <= limit; n += 8)
-            if (const uint64_t differ = load64(p + n) ^ all) return n + static_cast<size_t>(std::countr_zero(differ) / 8);
+            if (const uint64_t differ = load64(p + n) ^ all)
+                return n + static_cast<size_t>(std::countr_zero(differ) / 8);
     }
     while (n < limit && p[n] == p[0]) ++n;
     return n;

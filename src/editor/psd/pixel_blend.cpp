@@ -47,8 +47,7 @@ void blend32(uint8_t* row, const uint8_t* colour, const uint8_t* alpha, size_t n
 
 }  // namespace
 
-void blendStoredRow(uint8_t* row, const uint8_t* layerColour, const uint8_t* layerAlpha, size_t count,
-                    int depth) {
+void blendStoredRow(uint8_t* row, const uint8_t* layerColour, const uint8_t* layerAlpha, size_t count, int depth) {
     if (depth == 8) blend8(row, layerColour, layerAlpha, count);
     if (depth == 16) blend16(row, layerColour, layerAlpha, count);
     if (depth == 32) blend32(row, layerColour, layerAlpha, count);

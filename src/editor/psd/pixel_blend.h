@@ -10,7 +10,6 @@ namespace stampwell::psd {
 // row points at the merged row's first covered sample; layerColour/layerAlpha at the layer's
 // matching native samples. A missing layerColour marks the merged transparency plane, which
 // accumulates coverage instead of colour.
-void blendStoredRow(uint8_t* row, const uint8_t* layerColour, const uint8_t* layerAlpha, size_t count,
-                    int depth);
+void blendStoredRow(uint8_t* row, const uint8_t* layerColour, const uint8_t* layerAlpha, size_t count, int depth);
 
 }  // namespace stampwell::psd

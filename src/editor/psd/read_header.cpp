@@ -7,11 +7,11 @@ namespace stampwell::psd {
 
 int colorChannelsOf(ColorMode mode) {
     switch (mode) {
-        case ColorMode::Rgb:
-        case ColorMode::Lab: return 3;
-        case ColorMode::Cmyk: return 4;
-        case ColorMode::Multichannel: return 0;
-        default: return 1;
+    case ColorMode::Rgb:
+    case ColorMode::Lab: return 3;
+    case ColorMode::Cmyk: return 4;
+    case ColorMode::Multichannel: return 0;
+    default: return 1;
     }
 }
 
@@ -40,8 +40,8 @@ void readHeader(DocumentData& d) {
     uint16_t mode = c.u16("colour mode");
 
     if (d.channels < 1 || d.channels > d.limits.maxChannels)
-        c.failAt(12, "channel count " + std::to_string(d.channels) + " outside 1.." +
-                         std::to_string(d.limits.maxChannels));
+        c.failAt(12,
+                 "channel count " + std::to_string(d.channels) + " outside 1.." + std::to_string(d.limits.maxChannels));
     uint32_t maxSide = d.version == 1 ? d.limits.maxPsdDimension : d.limits.maxPsbDimension;
     if (d.height < 1 || d.height > maxSide)
         c.failAt(14, "height " + std::to_string(d.height) + " outside 1.." + std::to_string(maxSide));
@@ -52,10 +52,8 @@ void readHeader(DocumentData& d) {
     if (!knownMode(mode)) c.failAt(24, "unknown colour mode " + std::to_string(mode));
     d.mode = ColorMode(mode);
     if ((d.depth == 1) != (d.mode == ColorMode::Bitmap))
-        c.failAt(22, "depth " + std::to_string(d.depth) + " does not suit colour mode " +
-                         std::to_string(mode));
-    if (d.channels < colorChannelsOf(d.mode))
-        c.failAt(12, "fewer channels than the colour mode needs");
+        c.failAt(22, "depth " + std::to_string(d.depth) + " does not suit colour mode " + std::to_string(mode));
+    if (d.channels < colorChannelsOf(d.mode)) c.failAt(12, "fewer channels than the colour mode needs");
     d.colorModeDataOffset = c.pos();
 }
 

@@ -38,8 +38,7 @@ void readPascalName(ByteCursor& extra, const uint8_t* file, LayerInfo& layer) {
     layer.name = legacyNameToUtf8(text, length);
     uint64_t pad = (4 - (static_cast<uint64_t>(length) + 1) % 4) % 4;
     if (pad <= extra.remaining() &&
-        (pad == extra.remaining() || extra.remaining() - pad < 4 ||
-         isBlockSignature(file + extra.pos() + pad))) {
+        (pad == extra.remaining() || extra.remaining() - pad < 4 || isBlockSignature(file + extra.pos() + pad))) {
         extra.skip(pad, "layer name padding");
     }
 }
@@ -100,8 +99,7 @@ LayerInfo readRecord(DocumentData& d, ByteCursor& c, LayerRecordSpan& span) {
     if (layer.bounds.bottom < layer.bounds.top || layer.bounds.right < layer.bounds.left)
         c.failAt(span.offset, "layer bounds are inverted");
     uint16_t channels = c.u16("channel count");
-    if (channels > d.limits.maxChannels + 2)
-        c.fail("layer has " + std::to_string(channels) + " channels");
+    if (channels > d.limits.maxChannels + 2) c.fail("layer has " + std::to_string(channels) + " channels");
     for (uint16_t i = 0; i < channels; ++i) {
         ChannelInfo ch;
         ch.id = c.i16("channel id");
@@ -155,8 +153,7 @@ void checkGroupNesting(DocumentData& d, ByteCursor& c) {
     for (const auto& layer : d.layers) {
         if (layer.kind == LayerKind::GroupEnd && ++depth > d.limits.maxGroupDepth)
             c.fail("groups nested deeper than " + std::to_string(d.limits.maxGroupDepth));
-        if ((layer.kind == LayerKind::GroupOpen || layer.kind == LayerKind::GroupClosed) && depth > 0)
-            --depth;
+        if ((layer.kind == LayerKind::GroupOpen || layer.kind == LayerKind::GroupClosed) && depth > 0) --depth;
     }
 }
 
@@ -221,16 +218,14 @@ void readGlobalBlocks(DocumentData& d, ByteCursor& c) {
         b.lengthWidth = wide ? 8 : known ? 4 : guessUnknownWidth(file, c);
         b.dataLength = c.length(b.lengthWidth, "block length");
         b.dataOffset = c.pos();
-        ByteCursor data = c.sub(b.dataLength, "block data",
-                                "global block '" + std::string(b.key.data(), 4) + "'");
+        ByteCursor data = c.sub(b.dataLength, "block data", "global block '" + std::string(b.key.data(), 4) + "'");
         uint64_t pad = (4 - b.dataLength % 4) % 4;
         if (pad <= c.remaining() && allZero(file + c.pos(), pad)) c.skip(pad, "block padding");
         b.end = c.pos();
         std::string key(b.key.data(), 4);
         if (key == "Mt16" || key == "Mt32" || key == "Mtrn") d.mergedTransparencyBlock = true;
         d.globalBlocks.push_back(b);
-        if (isLayerContainerKey(b.key.data()) && d.container.place == LayerContainer::Place::None &&
-            b.dataLength > 0)
+        if (isLayerContainerKey(b.key.data()) && d.container.place == LayerContainer::Place::None && b.dataLength > 0)
             readContainer(d, data, LayerContainer::Place::GlobalBlock, d.globalBlocks.size() - 1);
     }
 }
@@ -248,8 +243,7 @@ void readGlobalMaskInfo(ByteCursor& c) {
 }  // namespace
 
 void readLayerSection(DocumentData& d) {
-    ByteCursor outer(d.file->data(), d.layerSectionOffset, d.file->size(), d.path,
-                     "layer and mask information");
+    ByteCursor outer(d.file->data(), d.layerSectionOffset, d.file->size(), d.path, "layer and mask information");
     d.layerSectionLength = outer.length(d.lengthWidth(), "section length");
     ByteCursor section = outer.sub(d.layerSectionLength, "section", "layer and mask information");
     d.layerSectionEnd = outer.pos();

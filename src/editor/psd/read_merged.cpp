@@ -26,8 +26,7 @@ void layOutRle(DocumentData& d, ByteCursor& c) {
         total += countWidth == 4 ? loadU32(table + r * 4) : loadU16(table + r * 2);
     }
     if (total > available)
-        c.fail("RLE rows need " + std::to_string(total) + " bytes, only " + std::to_string(available) +
-               " remain");
+        c.fail("RLE rows need " + std::to_string(total) + " bytes, only " + std::to_string(available) + " remain");
 }
 
 }  // namespace
@@ -38,7 +37,8 @@ void readMergedImageLayout(DocumentData& d) {
     uint16_t compression = c.u16("compression");
     if (compression > 3) c.failAt(d.merged.offset, "unknown compression " + std::to_string(compression));
     d.merged.compression = Compression(compression);
-    d.merged.rowBytes = d.depth == 1 ? (static_cast<uint64_t>(d.width) + 7) / 8 : static_cast<uint64_t>(d.width) * d.bytesPerSample();
+    d.merged.rowBytes =
+        d.depth == 1 ? (static_cast<uint64_t>(d.width) + 7) / 8 : static_cast<uint64_t>(d.width) * d.bytesPerSample();
     if (d.merged.compression == Compression::Raw) layOutRaw(d, c);
     if (d.merged.compression == Compression::Rle) layOutRle(d, c);
 }

@@ -9,16 +9,14 @@ namespace stampwell::psd {
 namespace {
 
 bool resourceSignature(const uint8_t* p) {
-    return std::memcmp(p, "8BIM", 4) == 0 || std::memcmp(p, "MeSa", 4) == 0 ||
-           std::memcmp(p, "PHUT", 4) == 0 || std::memcmp(p, "AgHg", 4) == 0 ||
-           std::memcmp(p, "DCSR", 4) == 0;
+    return std::memcmp(p, "8BIM", 4) == 0 || std::memcmp(p, "MeSa", 4) == 0 || std::memcmp(p, "PHUT", 4) == 0 ||
+           std::memcmp(p, "AgHg", 4) == 0 || std::memcmp(p, "DCSR", 4) == 0;
 }
 
 ResourceBlock readBlock(ByteCursor& c) {
     ResourceBlock r;
     r.offset = c.pos();
-    if (!resourceSignature(c.take(4, "resource signature")))
-        c.failAt(r.offset, "resource block has no 8BIM signature");
+    if (!resourceSignature(c.take(4, "resource signature"))) c.failAt(r.offset, "resource block has no 8BIM signature");
     r.id = c.u16("resource id");
     uint8_t nameLength = c.u8("resource name length");
     c.skip(nameLength + ((nameLength + 1) & 1), "resource name");
@@ -47,13 +45,13 @@ void interpretVersionInfo(DocumentData& d, const ResourceBlock& r) {
 void interpret(DocumentData& d, const ResourceBlock& r) {
     const uint8_t* p = d.file->data() + r.dataOffset;
     switch (r.id) {
-        case resource_id::ResolutionInfo: interpretResolution(d, r); break;
-        case resource_id::IccProfile: d.icc.assign(p, p + r.dataSize); break;
-        case resource_id::VersionInfo: interpretVersionInfo(d, r); break;
-        case resource_id::LayerState:
-            if (r.dataSize >= 2) d.targetLayer = loadU16(p);
-            break;
-        default: break;
+    case resource_id::ResolutionInfo: interpretResolution(d, r); break;
+    case resource_id::IccProfile: d.icc.assign(p, p + r.dataSize); break;
+    case resource_id::VersionInfo: interpretVersionInfo(d, r); break;
+    case resource_id::LayerState:
+        if (r.dataSize >= 2) d.targetLayer = loadU16(p);
+        break;
+    default: break;
     }
 }
 

@@ -48,7 +48,7 @@ std::vector<uint8_t> sectionData(uint32_t type) {
 std::vector<uint8_t> extraData(const BuiltLayer& layer) {
     std::vector<uint8_t> extra;
     ByteWriter w(extra);
-    w.u32(0);  // no mask
+    w.u32(0);   // no mask
     w.u32(40);  // blending ranges: composite + four channel pairs, none restricted
     for (int i = 0; i < 10; ++i) w.u32(0x0000FFFF);
     std::string pascal = asciiPascalName(layer.name);

@@ -27,27 +27,26 @@ std::optional<std::vector<uint8_t>> perRecordEntries(const DocumentData& d, cons
     return data;
 }
 
-std::optional<std::vector<uint8_t>> changedData(const DocumentData& d, const ResourceBlock& r,
-                                                const ResourceEdit& e) {
+std::optional<std::vector<uint8_t>> changedData(const DocumentData& d, const ResourceBlock& r, const ResourceEdit& e) {
     std::vector<uint8_t> data;
     ByteWriter w(data);
     switch (r.id) {
-        case resource_id::LayerState:  // the new top record becomes the selected layer, as after a paste
-            if (r.dataSize != 2) return std::nullopt;
-            w.u16(static_cast<uint16_t>(e.insertAt + e.addedRecords - 1));
-            return data;
-        case resource_id::LayerGroups: return perRecordEntries(d, r, e, 2, 0);
-        case resource_id::LayerGroupsEnabled: return perRecordEntries(d, r, e, 1, 1);
-        case resource_id::LayerIdSeed:
-            if (r.dataSize != 4) return std::nullopt;
-            w.u32(e.newestLayerId);
-            return data;
-        case resource_id::LayerSelectionIds:
-            w.u16(1);
-            w.u32(e.newestLayerId);
-            return data;
-        case resource_id::Thumbnail: return e.thumbnail;
-        default: return std::nullopt;
+    case resource_id::LayerState:  // the new top record becomes the selected layer, as after a paste
+        if (r.dataSize != 2) return std::nullopt;
+        w.u16(static_cast<uint16_t>(e.insertAt + e.addedRecords - 1));
+        return data;
+    case resource_id::LayerGroups: return perRecordEntries(d, r, e, 2, 0);
+    case resource_id::LayerGroupsEnabled: return perRecordEntries(d, r, e, 1, 1);
+    case resource_id::LayerIdSeed:
+        if (r.dataSize != 4) return std::nullopt;
+        w.u32(e.newestLayerId);
+        return data;
+    case resource_id::LayerSelectionIds:
+        w.u16(1);
+        w.u32(e.newestLayerId);
+        return data;
+    case resource_id::Thumbnail: return e.thumbnail;
+    default: return std::nullopt;
     }
 }
 
@@ -82,8 +81,7 @@ std::vector<Piece> resourcePieces(const DocumentData& d, const ResourceEdit& edi
             blocks.push_back(Piece::input(r.offset, r.blockEnd - r.offset));
     }
     uint64_t length = totalSize(blocks);
-    if (length > 0xFFFFFFFFull)
-        throw Error(d.path, "image resources", d.resourcesOffset, "resources grew beyond 4 GB");
+    if (length > 0xFFFFFFFFull) throw Error(d.path, "image resources", d.resourcesOffset, "resources grew beyond 4 GB");
     std::vector<uint8_t> field;
     ByteWriter(field).u32(static_cast<uint32_t>(length));
     std::vector<Piece> pieces{Piece::made(std::move(field))};

@@ -10,9 +10,9 @@ namespace stampwell::psd {
 
 // What the new records change in the resources that follow the layer list.
 struct ResourceEdit {
-    size_t insertAt = 0;          // record index of the first new record
+    size_t insertAt = 0;  // record index of the first new record
     size_t addedRecords = 0;
-    uint32_t newestLayerId = 0;   // the id of the top new record
+    uint32_t newestLayerId = 0;                     // the id of the top new record
     std::optional<std::vector<uint8_t>> thumbnail;  // new thumbnail data, when it could be rebuilt
 };
 

@@ -25,7 +25,8 @@ bool decodeJpeg(const uint8_t* data, size_t size, RgbPicture& out) {
         return true;
     };
     reading.row = [&out](uint32_t y, const uint8_t* samples) {
-        std::memcpy(out.pixels.data() + static_cast<size_t>(y) * out.width * 3, samples, static_cast<size_t>(out.width) * 3);
+        std::memcpy(out.pixels.data() + static_cast<size_t>(y) * out.width * 3, samples,
+                    static_cast<size_t>(out.width) * 3);
     };
     std::string whyNot;
     return readJpeg(data, size, reading, whyNot).has_value();
@@ -33,13 +34,15 @@ bool decodeJpeg(const uint8_t* data, size_t size, RgbPicture& out) {
 
 bool encodeJpeg(const RgbPicture& image, std::vector<uint8_t>& out) {
     std::string whyNot;
-    std::optional<std::vector<uint8_t>> jpeg = writeJpeg(image.pixels.data(), image.width, image.height, JpegWriting{}, whyNot);
+    std::optional<std::vector<uint8_t>> jpeg =
+        writeJpeg(image.pixels.data(), image.width, image.height, JpegWriting{}, whyNot);
     if (!jpeg) return false;
     out = std::move(*jpeg);
     return true;
 }
 
-void paintLayer(RgbPicture& thumb, uint32_t docWidth, uint32_t docHeight, ColorMode mode, int depth, const NewLayer& layer) {
+void paintLayer(RgbPicture& thumb, uint32_t docWidth, uint32_t docHeight, ColorMode mode, int depth,
+                const NewLayer& layer) {
     const int64_t layerWidth = static_cast<int64_t>(layer.right) - layer.left;
     for (uint32_t ty = 0; ty < thumb.height; ++ty) {
         int64_t y = static_cast<int64_t>((ty + 0.5) * docHeight / thumb.height);
@@ -47,7 +50,8 @@ void paintLayer(RgbPicture& thumb, uint32_t docWidth, uint32_t docHeight, ColorM
         for (uint32_t tx = 0; tx < thumb.width; ++tx) {
             int64_t x = static_cast<int64_t>((tx + 0.5) * docWidth / thumb.width);
             if (x < layer.left || x >= layer.right) continue;
-            DisplayPixel p = displayPixel(layer, mode, depth, static_cast<uint64_t>((y - layer.top) * layerWidth + (x - layer.left)));
+            DisplayPixel p = displayPixel(layer, mode, depth,
+                                          static_cast<uint64_t>((y - layer.top) * layerWidth + (x - layer.left)));
             uint8_t* t = &thumb.pixels[(static_cast<size_t>(ty) * thumb.width + tx) * 3];
             for (int c = 0; c < 3; ++c) t[c] = static_cast<uint8_t>(t[c] + p.alpha * (p.rgb[c] - t[c]) + 0.5f);
         }
@@ -61,8 +65,7 @@ std::optional<RgbPicture> readThumbnailResource(const uint8_t* resource, size_t 
     uint32_t jpegSize = loadU32(resource + 20);
     if (jpegSize > size - 28) return std::nullopt;
     RgbPicture picture;
-    if (!decodeJpeg(resource + 28, jpegSize, picture) || picture.width == 0 || picture.height == 0)
-        return std::nullopt;
+    if (!decodeJpeg(resource + 28, jpegSize, picture) || picture.width == 0 || picture.height == 0) return std::nullopt;
     if (bgrOrder)
         for (size_t i = 0; i + 2 < picture.pixels.size(); i += 3) std::swap(picture.pixels[i], picture.pixels[i + 2]);
     return picture;

@@ -22,7 +22,8 @@ void ZipBackground::nextRow(uint8_t* row, uint64_t index) {
     const uint64_t start = d_.merged.offset + 2;
     if (!rows_ || index != nextIndex_) throw Error(d_.path, "image data", start, "ZIP rows read out of order");
     if (!rows_->next(row, d_.merged.rowBytes))
-        throw Error(d_.path, "image data", start, "ZIP merged image is damaged or ends before row " + std::to_string(index));
+        throw Error(d_.path, "image data", start,
+                    "ZIP merged image is damaged or ends before row " + std::to_string(index));
     if (d_.merged.compression == Compression::ZipPrediction) undoPrediction(row, d_.width, 1, d_.depth);
     ++nextIndex_;
 }

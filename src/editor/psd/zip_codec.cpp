@@ -63,8 +63,8 @@ void undoPrediction(uint8_t* data, size_t width, size_t height, int depth) {
         } else if (depth == 16) {
             uint8_t* row = data + y * width * 2;
             for (size_t x = 1; x < width; ++x) {
-                uint16_t v = static_cast<uint16_t>((row[2 * x] << 8 | row[2 * x + 1]) +
-                                      (row[2 * x - 2] << 8 | row[2 * x - 1]));
+                uint16_t v =
+                    static_cast<uint16_t>((row[2 * x] << 8 | row[2 * x + 1]) + (row[2 * x - 2] << 8 | row[2 * x - 1]));
                 row[2 * x] = static_cast<uint8_t>(v >> 8);
                 row[2 * x + 1] = static_cast<uint8_t>(v);
             }
@@ -86,8 +86,8 @@ void applyPrediction(uint8_t* data, size_t width, size_t height, int depth) {
         } else if (depth == 16) {
             uint8_t* row = data + y * width * 2;
             for (size_t x = width; x-- > 1;) {
-                uint16_t v = static_cast<uint16_t>((row[2 * x] << 8 | row[2 * x + 1]) -
-                                      (row[2 * x - 2] << 8 | row[2 * x - 1]));
+                uint16_t v =
+                    static_cast<uint16_t>((row[2 * x] << 8 | row[2 * x + 1]) - (row[2 * x - 2] << 8 | row[2 * x - 1]));
                 row[2 * x] = static_cast<uint8_t>(v >> 8);
                 row[2 * x + 1] = static_cast<uint8_t>(v);
             }

@@ -4,10 +4,10 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <cstddef>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,11 +38,9 @@ void throwForErrno(int error, const QString& path) {
     const std::string where = " (" + path.toStdString() + ")";
     switch (error) {
     case EACCES:
-    case EPERM:
-        throw Failure(failure_number::PermissionDenied, "Permission denied" + where);
+    case EPERM: throw Failure(failure_number::PermissionDenied, "Permission denied" + where);
     case ENOENT:
-    case ENOTDIR:
-        throw Failure(failure_number::PathNotFound, "Path not found" + where);
+    case ENOTDIR: throw Failure(failure_number::PathNotFound, "Path not found" + where);
     default:
         throw Failure(kPathFileAccessError, "Path/File access error: " + std::string(std::strerror(error)) + where);
     }

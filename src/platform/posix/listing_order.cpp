@@ -41,8 +41,7 @@ bool listsBefore(const QString& left, const QString& right) {
 void sortInListingOrder(QStringList& names) {
     std::vector<SortKey> keys;
     keys.reserve(static_cast<std::size_t>(names.size()));
-    for (int i = 0; i < names.size(); ++i)
-        keys.push_back({upperCodePoints(names[i]), exactCodePoints(names[i]), i});
+    for (int i = 0; i < names.size(); ++i) keys.push_back({upperCodePoints(names[i]), exactCodePoints(names[i]), i});
     std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
         if (a.upper != b.upper) return a.upper < b.upper;
         return a.exact < b.exact;

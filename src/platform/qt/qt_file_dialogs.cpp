@@ -17,7 +17,8 @@ QString nameFilter(const QString& shown, QString patterns) {
 QList<QPair<QString, QString>> filterPairs(const QString& filterText) {
     const QStringList parts = filterText.split(QLatin1Char('|'));
     QList<QPair<QString, QString>> pairs;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) pairs.append({nameFilter(parts[i], parts[i + 1]), parts[i + 1]});
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        pairs.append({nameFilter(parts[i], parts[i + 1]), parts[i + 1]});
     return pairs;
 }
 

@@ -23,8 +23,7 @@ public:
     void setOwner(QWidget* owner) { owner_ = owner; }
     void setRunner(Runner runner) { runner_ = std::move(runner); }
 
-    MessageAnswer show(const QString& text, const QString& caption, MessageButtons buttons,
-                       MessageIcon icon) override;
+    MessageAnswer show(const QString& text, const QString& caption, MessageButtons buttons, MessageIcon icon) override;
 
 private:
     QPointer<QWidget> owner_;

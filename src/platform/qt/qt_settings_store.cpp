@@ -11,14 +11,12 @@ namespace stampwell::platform::qt {
 QtSettingsStore::QtSettingsStore(QString folder) : folder_(std::move(folder)) {}
 
 QString QtSettingsStore::filePath(const QString& application) const {
-    const QString folder = folder_.isEmpty()
-                               ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                               : folder_;
+    const QString folder =
+        folder_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : folder_;
     return folder + QLatin1Char('/') + application + QStringLiteral(".ini");
 }
 
-std::optional<QString> QtSettingsStore::value(const QString& application, const QString& section,
-                                              const QString& key) {
+std::optional<QString> QtSettingsStore::value(const QString& application, const QString& section, const QString& key) {
     QSettings settings(filePath(application), QSettings::IniFormat);
     settings.beginGroup(section);
     if (!settings.contains(key)) return std::nullopt;
@@ -34,8 +32,7 @@ void QtSettingsStore::setValue(const QString& application, const QString& sectio
     settings.beginGroup(section);
     settings.setValue(key, text);
     settings.sync();
-    if (settings.status() != QSettings::NoError)
-        throw Failure(failure_number::PermissionDenied, "Permission denied");
+    if (settings.status() != QSettings::NoError) throw Failure(failure_number::PermissionDenied, "Permission denied");
 }
 
 }  // namespace stampwell::platform::qt
