@@ -2,6 +2,7 @@
 does: Xvfb on a display number it picks itself, xdotool for the pointer and keyboard, and a home and
 configuration folder of the test's own so that no real settings are touched."""
 import os
+import random
 import re
 import select
 import shutil
@@ -39,29 +40,42 @@ def require_tools(*names):
 
 
 class XServer:
-    """Xvfb started on a free display; -displayfd lets the server choose, so parallel runs never
-    collide."""
+    """Xvfb on a display number drawn at random from a wide range, so parallel tests do not take
+    over each other's numbers as they come and go. -noreset: by default the server starts afresh
+    each time its last client leaves, and a program connecting just then (while xdotool polls for
+    its window) is refused."""
 
     def __init__(self, workdir):
+        self.process = None
+        for _ in range(10):
+            number = random.randrange(100, 30000)
+            if self._start(workdir, number):
+                self.display = ":%d" % number
+                return
+        raise TestFailure("Xvfb did not start")
+
+    def _start(self, workdir, number):
+        """Starts Xvfb on `number`; False when it did not come up (the number is taken, say)."""
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(workdir, "xvfb.log"), "w"))
+            ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(workdir, "xvfb.log"), "a"))
         os.close(write_end)
-        number = b""
+        ready = b""
         deadline = time.monotonic() + 20
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
+        while not ready.endswith(b"\n") and time.monotonic() < deadline:
             if not select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))[0]:
                 break
             chunk = os.read(read_end, 16)
             if not chunk:
                 break
-            number += chunk
+            ready += chunk
         os.close(read_end)
-        if not number.strip():
-            self.stop()
-            raise TestFailure("Xvfb did not start")
-        self.display = ":" + number.decode().strip()
+        if ready.strip() == str(number).encode():
+            return True
+        self.stop()
+        return False
 
     def stop(self):
         if self.process.poll() is None:
