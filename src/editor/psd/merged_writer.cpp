@@ -165,8 +165,8 @@ void writeRle(const DocumentData& d, const RowBlender& blender, OutputSink& out)
     out.copyFromInput(ends.back(), d.file->size() - ends.back());
 }
 
-// ZIP merged images are one stream over every channel: every row is inflated and deflated again,
-// one row at a time, blended where the layer covers it.
+// ZIP merged images are one stream over every channel: every row is inflated and deflated again
+// (on several threads), one row at a time, blended where the layer covers it.
 void writeZip(const DocumentData& d, const RowBlender& blender, OutputSink& out) {
     const Coverage& c = blender.coverage();
     const uint64_t start = d.merged.offset + 2;

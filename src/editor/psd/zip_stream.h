@@ -6,9 +6,13 @@
 
 #include <zlib.h>
 
+#include "editor/psd/parallel_deflater.h"
+
 namespace stampwell::psd {
 
-// Inflates a zlib stream one row at a time, so a whole image never has to be in memory.
+// Inflates a zlib stream one row at a time, so a whole image never has to be in memory. zlib
+// inflates the raw deflate data; the header and the Adler-32 check value are read here, the check
+// value summed with libdeflate's vectorised code, which takes a fifth of the time zlib's does.
 class RowInflater {
 public:
     RowInflater(const uint8_t* in, uint64_t length);
@@ -22,21 +26,27 @@ public:
     uint64_t consumed() const { return length_ - left_ - stream_.avail_in; }
 
 private:
+    bool refill();
+    bool checkValueMatches();
+
     z_stream stream_{};
     const uint8_t* in_;
     uint64_t length_;
     uint64_t left_;
+    uint32_t adler_ = 1;
     bool ok_ = true;
+    bool ended_ = false;  // the deflate data is over and its check value was read
 };
 
-// Deflates rows as they come and hands compressed chunks to a callback.
+// Deflates rows as they come into one zlib stream, compressed on several threads, and hands the
+// compressed bytes, in order, to a callback.
 class RowDeflater {
 public:
-    template <typename Sink>
-    explicit RowDeflater(Sink sink) : sink_(std::move(sink)) {
-        init();
-    }
-    ~RowDeflater();
+    static constexpr size_t kChunkBytes = 1 << 18;
+
+    using Sink = std::function<void(const uint8_t*, size_t)>;
+    explicit RowDeflater(Sink sink, size_t chunkBytes = kChunkBytes,
+                         unsigned threads = ParallelDeflater::defaultThreads());
     RowDeflater(const RowDeflater&) = delete;
     RowDeflater& operator=(const RowDeflater&) = delete;
 
@@ -44,11 +54,12 @@ public:
     void finish();
 
 private:
-    void init();
-    void run(int flush);
-    z_stream stream_{};
-    std::vector<uint8_t> buffer_;
-    std::function<void(const uint8_t*, size_t)> sink_;
+    void writeHeader();
+
+    Sink sink_;
+    ParallelDeflater deflater_;
+    uint32_t adler_ = 1;
+    bool headerWritten_ = false;
 };
 
 }  // namespace stampwell::psd
