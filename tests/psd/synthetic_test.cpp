@@ -112,6 +112,7 @@ TEST(Synthetic, FlatDocumentsOfEveryLayoutGainABackgroundAndTheLayer) {
         {"rgb8-rle-psb", ColorMode::Rgb, 8, 3, Compression::Rle, true},
         {"rgb16-raw-psb", ColorMode::Rgb, 16, 3, Compression::Raw, true},
         {"gray8-alpha-channel", ColorMode::Grayscale, 8, 2, Compression::Rle, false},
+        {"gray8-zip-alpha-channel", ColorMode::Grayscale, 8, 2, Compression::Zip, false},
         {"duotone8-raw", ColorMode::Duotone, 8, 1, Compression::Raw, false},
     };
     auto folder = scratchFolder("synthetic");
@@ -137,6 +138,33 @@ TEST(Synthetic, FlatDocumentsOfEveryLayoutGainABackgroundAndTheLayer) {
             EXPECT_TRUE(background.find(int16_t(c))->samples == picture.channels[size_t(c)].samples) << "channel " << c;
         checker.add(*original, out, layer, 1, 2);
     }
+    checker.run();
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
+}
+
+// Rows of 16400 32-bit samples do not compress: their RLE would outgrow a PSD's 16-bit row
+// counts, so the Background made from the ZIP picture is stored raw.
+TEST(Synthetic, AWideFlatZipDocumentGainsARawBackground) {
+    const FlatSpec s{"rgb32-zip-wide", ColorMode::Rgb, 32, 3, Compression::ZipPrediction, false};
+    auto folder = scratchFolder("synthetic-wide");
+    IndependentCheck checker(folder);
+    auto in = folder / "wide-in.psd";
+    auto out = folder / "wide.psd";
+    writeFile(in, flatDocument(s, 16400, 3));
+    auto original = Document::open(in);
+    auto doc = Document::open(in);
+    NewLayer layer = patternLayer(*doc, 1, 16390, 5, 16420);
+    doc->addLayer(layer, 0);
+    saveDocument(*doc, out);
+    auto result = Document::open(out);
+    checkWithOwnReader(*original, *result, layer, 2);
+    Planar background = result->decodeLayerChannels(0);
+    Planar picture = original->decodeMergedRows(0, original->height());
+    for (int c = 0; c < 3; ++c)
+        EXPECT_TRUE(background.find(int16_t(c))->samples == picture.channels[size_t(c)].samples) << "channel " << c;
+    // Raw: the compression code 0 and every sample, nothing to spare.
+    EXPECT_EQ(result->layers()[0].channels[0].length, 2 + 16400u * 4 * 3);
+    checker.add(*original, out, layer, 1, 2);
     checker.run();
     if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
 }

@@ -35,8 +35,8 @@ BuiltLayer watermarkLayer(const DocumentData& d, const NewLayer& layer, uint32_t
 }
 
 // A flat document's picture as a Background record. RLE and raw merged channels are stored just as
-// a layer channel is, so their bytes are copied; ZIP ones are decoded and encoded as RLE while
-// they are written.
+// a layer channel is, so their bytes are copied; ZIP ones are encoded as RLE in the one pass the
+// ZipBackground makes over the stream.
 std::vector<Piece> backgroundChannel(const DocumentData& d, uint16_t ch, const std::vector<uint64_t>& rleEnds,
                                      const std::shared_ptr<ZipBackground>& zip) {
     const uint64_t rows = d.height;
@@ -51,7 +51,9 @@ std::vector<Piece> backgroundChannel(const DocumentData& d, uint16_t ch, const s
     return {Piece::produced(zip->channelSize(ch), [zip, ch](OutputSink& out) { zip->write(ch, out); })};
 }
 
-BuiltLayer backgroundLayer(const DocumentData& d, uint32_t id) {
+bool isZip(Compression c) { return c != Compression::Raw && c != Compression::Rle; }
+
+BuiltLayer backgroundLayer(const DocumentData& d, uint32_t id, const std::shared_ptr<ZipBackground>& zip) {
     BuiltLayer built;
     built.name = "Background";
     built.bounds = {0, 0, static_cast<int32_t>(d.height), static_cast<int32_t>(d.width)};
@@ -60,8 +62,6 @@ BuiltLayer backgroundLayer(const DocumentData& d, uint32_t id) {
     built.layerId = id;
     const Compression compression = d.merged.compression;
     std::vector<uint64_t> ends = compression == Compression::Rle ? rleChannelEnds(d) : std::vector<uint64_t>{};
-    std::shared_ptr<ZipBackground> zip;
-    if (compression != Compression::Raw && compression != Compression::Rle) zip = std::make_shared<ZipBackground>(d);
     for (int16_t ch = 0; ch < colorChannelsOf(d.mode); ++ch) {
         built.channelIds.push_back(ch);
         built.channelData.push_back(backgroundChannel(d, static_cast<uint16_t>(ch), ends, zip));
@@ -82,8 +82,10 @@ void writeEdited(const DocumentData& d, OutputSink& out) {
     const NewLayer& layer = *d.newLayer;
     const bool flat = d.layers.empty();
     uint32_t nextId = largestLayerId(d) + 1;
+    std::shared_ptr<ZipBackground> zip;
+    if (flat && isZip(d.merged.compression)) zip = std::make_shared<ZipBackground>(d, &layer);
     std::vector<BuiltLayer> added;
-    if (flat) added.push_back(backgroundLayer(d, nextId++));
+    if (flat) added.push_back(backgroundLayer(d, nextId++, zip));
     added.push_back(watermarkLayer(d, layer, nextId));
     const size_t at = flat ? 0 : d.insertIndex;
 
@@ -93,7 +95,10 @@ void writeEdited(const DocumentData& d, OutputSink& out) {
     out.copyFromInput(0, d.resourcesOffset);
     emit(out, resources);
     emit(out, layers);
-    writeMergedImage(d, layer, out);
+    if (zip && zip->rewroteMergedImage())
+        zip->writeMergedImage(out);
+    else
+        writeMergedImage(d, layer, out);
 }
 
 void writeDocument(const DocumentData& d, OutputSink& out) {

@@ -31,6 +31,8 @@ const ChannelPlane* layerChannel(const NewLayer& layer, int16_t id) {
     return nullptr;
 }
 
+}  // namespace
+
 // Blends the covered part of one stored merged row. Channels the layer does not paint (saved
 // alpha and spot channels) are left alone.
 class RowBlender {
@@ -62,6 +64,8 @@ private:
     int alphaIndex_ = -1;
     const ChannelPlane* alpha_ = nullptr;
 };
+
+namespace {
 
 void writeRaw(const DocumentData& d, const RowBlender& blender, OutputSink& out) {
     const Coverage& c = blender.coverage();
@@ -166,29 +170,22 @@ void writeRle(const DocumentData& d, const RowBlender& blender, OutputSink& out)
 }
 
 // ZIP merged images are one stream over every channel: every row is inflated and deflated again
-// (on several threads), one row at a time, blended where the layer covers it.
-void writeZip(const DocumentData& d, const RowBlender& blender, OutputSink& out) {
-    const Coverage& c = blender.coverage();
+// (on several threads), blended where the layer covers it.
+void writeZip(const DocumentData& d, const NewLayer& layer, OutputSink& out) {
     const uint64_t start = d.merged.offset + 2;
-    const bool predicted = d.merged.compression == Compression::ZipPrediction;
     RowInflater in(d.file->data() + start, d.file->size() - start);
-    RowDeflater deflater([&out](const uint8_t* data, size_t n) { out.write(data, n); });
     out.copyFromInput(d.merged.offset, 2);
+    ZipMergedEncoder encoder(d, layer, [&out](const uint8_t* data, size_t n) { out.write(data, n); });
     std::vector<uint8_t> row(d.merged.rowBytes);
     for (uint16_t ch = 0; ch < d.channels; ++ch)
         for (int64_t y = 0; y < static_cast<int64_t>(d.height); ++y) {
             if (!in.next(row.data(), row.size()))
                 throw Error(d.path, "image data", start, "ZIP merged image is damaged or ends early");
-            if (blender.paints(ch) && y >= c.top && y < c.bottom) {
-                if (predicted) undoPrediction(row.data(), d.width, 1, d.depth);
-                blender.blend(ch, y, row.data());
-                if (predicted) applyPrediction(row.data(), d.width, 1, d.depth);
-            }
-            deflater.push(row.data(), row.size());
+            encoder.push(ch, y, row.data());
         }
     if (!in.finishedExactly())
         throw Error(d.path, "image data", start, "ZIP merged image holds more data than the image");
-    deflater.finish();
+    encoder.finish();
 }
 
 }  // namespace
@@ -203,17 +200,37 @@ std::vector<uint64_t> rleChannelEnds(const DocumentData& d) {
     return ends;
 }
 
+bool mergedImageChanges(const DocumentData& d, const NewLayer& layer) {
+    const bool placeholder = d.realMergedFlag.has_value() && !*d.realMergedFlag;
+    return !placeholder && !coverageOf(d, layer).empty() && d.mode != ColorMode::Bitmap;
+}
+
+ZipMergedEncoder::ZipMergedEncoder(const DocumentData& d, const NewLayer& layer, RowDeflater::Sink sink)
+    : d_(d), blender_(std::make_unique<RowBlender>(d, layer)), deflater_(std::move(sink)), row_(d.merged.rowBytes) {}
+
+ZipMergedEncoder::~ZipMergedEncoder() = default;
+
+void ZipMergedEncoder::push(uint16_t channel, int64_t y, const uint8_t* storedRow) {
+    const Coverage& c = blender_->coverage();
+    if (!blender_->paints(channel) || y < c.top || y >= c.bottom) return deflater_.push(storedRow, row_.size());
+    const bool predicted = d_.merged.compression == Compression::ZipPrediction;
+    std::copy(storedRow, storedRow + row_.size(), row_.begin());
+    if (predicted) undoPrediction(row_.data(), d_.width, 1, d_.depth);
+    blender_->blend(channel, y, row_.data());
+    if (predicted) applyPrediction(row_.data(), d_.width, 1, d_.depth);
+    deflater_.push(row_.data(), row_.size());
+}
+
 void writeMergedImage(const DocumentData& d, const NewLayer& layer, OutputSink& out) {
-    RowBlender blender(d, layer);
-    bool placeholder = d.realMergedFlag.has_value() && !*d.realMergedFlag;
-    if (placeholder || blender.coverage().empty() || d.mode == ColorMode::Bitmap) {
+    if (!mergedImageChanges(d, layer)) {
         out.copyFromInput(d.merged.offset, d.file->size() - d.merged.offset);
         return;
     }
+    RowBlender blender(d, layer);
     switch (d.merged.compression) {
     case Compression::Raw: writeRaw(d, blender, out); break;
     case Compression::Rle: writeRle(d, blender, out); break;
-    default: writeZip(d, blender, out); break;
+    default: writeZip(d, layer, out); break;
     }
 }
 
