@@ -8,6 +8,7 @@
 #include "kernel/services.h"
 #include "kernel/trap.h"
 #include "platform/posix/posix_file_system.h"
+#include "recording_reporter.h"
 
 #include <QHash>
 #include <QMap>
@@ -19,21 +20,6 @@
 #include <vector>
 
 namespace stampwell::testing {
-
-struct Report {
-    int number;
-    std::string description;
-    QString location;
-    int line;
-};
-
-class RecordingReporter : public kernel::FailureReporter {
-public:
-    void report(const Failure& failure, const QString& location, int line) override {
-        reports.push_back({failure.number(), failure.description(), location, line});
-    }
-    std::vector<Report> reports;
-};
 
 class MemorySettings : public platform::SettingsStore {
 public:

@@ -1,27 +1,15 @@
 #include "kernel/trap.h"
 
+#include "recording_reporter.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace stampwell;
+using stampwell::testing::RecordingReporter;
 
 namespace {
-
-struct Report {
-    int number;
-    std::string description;
-    QString location;
-    int line;
-};
-
-class RecordingReporter : public kernel::FailureReporter {
-public:
-    void report(const Failure& failure, const QString& location, int line) override {
-        reports.push_back({failure.number(), failure.description(), location, line});
-    }
-    std::vector<Report> reports;
-};
 
 void failingCallee(std::vector<int>& reached) {
     reached.push_back(1);
