@@ -36,7 +36,7 @@ install(DIRECTORY ${STAMPWELL_PROGRAM_DIR}/Samples ${STAMPWELL_PROGRAM_DIR}/Wate
 
 install(FILES ${STAMPWELL_DATA_DIR}/${STAMPWELL_DESKTOP_ID}.desktop DESTINATION share/applications)
 install(FILES ${STAMPWELL_DATA_DIR}/${STAMPWELL_DESKTOP_ID}.metainfo.xml DESTINATION share/metainfo)
-# File managers find the thumbnailer here (freedesktop thumbnail specification) and run it by name.
+# File managers find the thumbnailer here (as freedesktop.org's thumbnail standard has it) and run it by name.
 install(FILES ${STAMPWELL_DATA_DIR}/stampwell.thumbnailer DESTINATION share/thumbnailers)
 foreach(size ${STAMPWELL_ICON_SIZES})
   install(FILES ${STAMPWELL_DATA_DIR}/icons/stampwell-${size}.png

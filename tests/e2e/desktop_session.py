@@ -25,6 +25,17 @@ def check(condition, message):
         raise TestFailure(message)
 
 
+def test_status(steps, *arguments):
+    """A test script's exit status: what its steps return (SKIP, say), else 0; 1, after saying
+    why, when a check fails."""
+    try:
+        status = steps(*arguments)
+    except TestFailure as failure:
+        print("FAILED: %s" % failure)
+        return 1
+    return 0 if status is None else status
+
+
 def twips(value):
     return value / TWIPS_PER_PIXEL
 

@@ -16,7 +16,7 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import (SKIP, TITLE, Session, TestFailure, check, require_tools, twips,
+from desktop_session import (SKIP, TITLE, Session, TestFailure, check, require_tools, test_status, twips,
                              wait_for_main_window)
 import stamped_documents
 import stored_settings
@@ -107,12 +107,7 @@ def main():
     if stamped_documents.PSDImage is None:
         print("skipped: python3-psd-tools is missing")
         return SKIP
-    try:
-        run(sys.argv[1], sys.argv[2])
-    except TestFailure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    return 0
+    return test_status(run, sys.argv[1], sys.argv[2])
 
 
 if __name__ == "__main__":

@@ -19,7 +19,8 @@ import tempfile
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import SKIP, Session, TestFailure, check, folder_state, require_tools, wait_for_main_window
+from desktop_session import (SKIP, Session, TestFailure, check, folder_state, require_tools, test_status,
+                             wait_for_main_window)
 import stored_settings
 import stamped_documents
 import thumbnail_check
@@ -140,31 +141,26 @@ def installed(package_dir, artefacts):
 
 
 def main():
-    try:
-        if len(sys.argv) == 4 and sys.argv[1] == "build":
-            build(sys.argv[2], sys.argv[3])
-        elif len(sys.argv) == 3 and sys.argv[1] == "unpacked":
-            if stamped_documents.PSDImage is None:
-                print("skipped: python3-psd-tools is missing")
-                return SKIP
-            unpacked(sys.argv[2])
-        elif len(sys.argv) == 4 and sys.argv[1] == "thumbnails":
-            if thumbnail_check.PSDImage is None or shutil.which("bwrap") is None:
-                check(os.environ.get("CI") != "true", "bwrap or python3-psd-tools is missing")
-                print("skipped: needs bwrap (bubblewrap) and python3-psd-tools")
-                return SKIP
-            if not thumbnail_check.corpus_or_skip(sys.argv[3]):
-                return SKIP
-            thumbnails(sys.argv[2], sys.argv[3])
-        elif len(sys.argv) == 4 and sys.argv[1] == "installed":
-            return installed(sys.argv[2], sys.argv[3])
-        else:
-            print(__doc__)
-            return 2
-    except TestFailure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    return 0
+    return test_status(chosen_step)
+
+
+def chosen_step():
+    """The step the arguments name; None when it passed, or a status of its own."""
+    if len(sys.argv) == 4 and sys.argv[1] == "build":
+        return build(sys.argv[2], sys.argv[3])
+    if len(sys.argv) == 3 and sys.argv[1] == "unpacked":
+        if stamped_documents.PSDImage is None:
+            print("skipped: python3-psd-tools is missing")
+            return SKIP
+        return unpacked(sys.argv[2])
+    if len(sys.argv) == 4 and sys.argv[1] == "thumbnails":
+        if not thumbnail_check.can_check(sys.argv[3]):
+            return SKIP
+        return thumbnails(sys.argv[2], sys.argv[3])
+    if len(sys.argv) == 4 and sys.argv[1] == "installed":
+        return installed(sys.argv[2], sys.argv[3])
+    print(__doc__)
+    return 2
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import SKIP, Session, TestFailure, check
+from desktop_session import SKIP, Session, check, test_status
 
 try:
     import numpy
@@ -264,12 +264,7 @@ def main():
         # The dependency script installs them all; CI must not pass by skipping.
         print("%s: missing %s" % ("FAILED" if os.environ.get("CI") == "true" else "skipped", ", ".join(missing)))
         return 1 if os.environ.get("CI") == "true" else SKIP
-    try:
-        run(*sys.argv[1:])
-    except TestFailure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    return 0
+    return test_status(run, *sys.argv[1:])
 
 
 if __name__ == "__main__":

@@ -21,7 +21,7 @@ import zlib
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import SKIP, TestFailure, check
+from desktop_session import SKIP, TestFailure, check, test_status
 
 try:
     import numpy
@@ -56,7 +56,7 @@ def exec_line(root):
 
 
 def command_for(exec_template, size, document, output):
-    """Expands the Exec line's field codes as the freedesktop thumbnail specification defines them."""
+    """Expands the Exec line's field codes (%i, %o, %s, %u, %%) as freedesktop.org's thumbnailers use them."""
     codes = {"%s": str(size), "%i": document, "%o": output, "%u": "file://" + document, "%%": "%"}
     return [codes.get(word, word) for word in shlex.split(exec_template)]
 
@@ -238,18 +238,23 @@ def main():
     if len(sys.argv) != 3:
         print(__doc__)
         return 2
-    try:
-        if PSDImage is None or shutil.which("bwrap") is None:
-            check(os.environ.get("CI") != "true", "bwrap or python3-psd-tools is missing")
-            print("skipped: needs bwrap (bubblewrap) and python3-psd-tools")
-            return SKIP
-        if not corpus_or_skip(sys.argv[2]):
-            return SKIP
-        check_all(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
-    except TestFailure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    return 0
+    return test_status(check_here, sys.argv[1], sys.argv[2])
+
+
+def check_here(thumbnailer, corpus):
+    if not can_check(corpus):
+        return SKIP
+    check_all(os.path.abspath(thumbnailer), os.path.abspath(corpus))
+
+
+def can_check(corpus):
+    """False, after saying why, when the tools or the corpus are missing; under CI a missing tool
+    fails the test instead."""
+    if PSDImage is None or shutil.which("bwrap") is None:
+        check(os.environ.get("CI") != "true", "bwrap or python3-psd-tools is missing")
+        print("skipped: needs bwrap (bubblewrap) and python3-psd-tools")
+        return False
+    return corpus_or_skip(corpus)
 
 
 if __name__ == "__main__":

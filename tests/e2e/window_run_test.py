@@ -13,7 +13,7 @@ import tempfile
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import (SKIP, TITLE, Session, TestFailure, check, fail_on_error_report,
-                             folder_state, require_tools, twips, wait_for_main_window)
+                             folder_state, require_tools, test_status, twips, wait_for_main_window)
 import stamped_documents
 import stored_settings
 
@@ -119,12 +119,7 @@ def main():
     if stamped_documents.PSDImage is None:
         print("skipped: python3-psd-tools is missing")
         return SKIP
-    try:
-        run(sys.argv[1], sys.argv[2])
-    except TestFailure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    return 0
+    return test_status(run, sys.argv[1], sys.argv[2])
 
 
 if __name__ == "__main__":
