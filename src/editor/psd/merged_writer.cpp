@@ -226,11 +226,10 @@ void writeMergedImage(const DocumentData& d, const NewLayer& layer, OutputSink& 
         out.copyFromInput(d.merged.offset, d.file->size() - d.merged.offset);
         return;
     }
-    RowBlender blender(d, layer);
     switch (d.merged.compression) {
-    case Compression::Raw: writeRaw(d, blender, out); break;
-    case Compression::Rle: writeRle(d, blender, out); break;
-    default: writeZip(d, layer, out); break;
+    case Compression::Raw: writeRaw(d, RowBlender(d, layer), out); break;
+    case Compression::Rle: writeRle(d, RowBlender(d, layer), out); break;
+    default: writeZip(d, layer, out); break;  // its encoder blends
     }
 }
 
